@@ -1,0 +1,224 @@
+// Desktop stand-in for the cloud realtime-database client: an application made from options, a
+// database per URL, references with child paths, set value and multi-child update, one-shot
+// reads of a path or of a query ordered by a child and equal to a value, and transactions.
+// Every operation runs and completes on a later frame of the main thread (through the engine's
+// scheduler), after an optional latency, and its Future reports the result.
+// The tree lives in a JSON file (see JsonFileStore) that several processes may share.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clouddb/JsonFileStore.h"
+#include "platform/clouddb/Value.h"
+
+namespace platform::clouddb {
+
+// Deployment settings of the cloud project. The API key is a secret: nothing logs it.
+struct AppOptions {
+    std::string appId;
+    std::string apiKey;
+    std::string databaseUrl;  // "file:///path/db.json" names the file; anything else: the default file
+    std::string projectId;
+    std::string storageBucket;
+};
+
+class App {
+public:
+    // Lives until the process ends; a second create with the same app id returns the first.
+    static App* create(const AppOptions& options);
+    const AppOptions& options() const { return options_; }
+
+private:
+    explicit App(AppOptions o) : options_(std::move(o)) {}
+    AppOptions options_;
+};
+
+enum class Error { None, Disconnected, OperationFailed, TransactionAborted };
+const char* errorName(Error e);
+
+enum class FutureStatus { Pending, Complete };
+
+// Runs `fn` on the main thread at the start of the next frame (thread-safe).
+void postToMainThread(std::function<void()> fn);
+
+// The result of one operation. Copies share the same state.
+template <typename T>
+class Future {
+public:
+    using Callback = std::function<void(const Future<T>&)>;
+
+    Future() = default;
+    bool valid() const { return state_ != nullptr; }
+    FutureStatus status() const { return state_ && state_->done ? FutureStatus::Complete : FutureStatus::Pending; }
+    Error error() const { return state_ ? state_->error : Error::None; }
+    const std::string& errorMessage() const { return state_->message; }
+    // Null while pending or after a failure.
+    const T* result() const { return state_ && state_->done && state_->error == Error::None ? &state_->value : nullptr; }
+    // Runs `cb` on the main thread once the operation has completed (on a later frame when it
+    // already has).
+    void onCompletion(Callback cb) const;
+
+    // Used by the client.
+    static Future create() {
+        Future f;
+        f.state_ = std::make_shared<State>();
+        return f;
+    }
+    void complete(Error error, std::string message, T value) const;
+
+private:
+    struct State {
+        bool done = false;
+        Error error = Error::None;
+        std::string message;
+        T value{};
+        std::vector<Callback> callbacks;
+    };
+    std::shared_ptr<State> state_;
+};
+
+struct WriteDone {};
+
+// A read-only view of the value at one path.
+class DataSnapshot {
+public:
+    DataSnapshot() = default;
+    DataSnapshot(std::string key, Value value) : key_(std::move(key)), value_(std::move(value)) {}
+    bool exists() const { return !value_.isNull(); }
+    const std::string& key() const { return key_; }
+    const Value& value() const { return value_; }
+    size_t childrenCount() const { return value_.mapValue().size(); }
+    // In key order.
+    std::vector<DataSnapshot> children() const;
+    DataSnapshot child(const std::string& path) const;
+    bool hasChild(const std::string& path) const { return !value_.child(path).isNull(); }
+
+private:
+    std::string key_;
+    Value value_;
+};
+
+class Database;
+
+// What a transaction's update function asks for.
+enum class TransactionResult { Commit, Abort };
+
+class Query {
+public:
+    Query orderByChild(const std::string& child) const;
+    Query equalTo(const Value& value) const;
+    Future<DataSnapshot> getValue() const;
+    const std::string& path() const { return path_; }
+
+protected:
+    Query(Database* db, std::string path) : db_(db), path_(std::move(path)) {}
+    Database* db_ = nullptr;
+    std::string path_;
+    std::string orderChild_;
+    bool hasEqual_ = false;
+    Value equalValue_;
+    friend class Database;
+};
+
+class DatabaseReference : public Query {
+public:
+    DatabaseReference() : Query(nullptr, "") {}
+    bool isValid() const { return db_ != nullptr; }
+    DatabaseReference child(const std::string& path) const;
+    // The last path segment; empty for the root.
+    std::string key() const;
+    // A null value removes the entry.
+    Future<WriteDone> setValue(const Value& value) const;
+    // Sets several children (paths relative to this reference) in one atomic write.
+    Future<WriteDone> updateChildren(const Value::Map& values) const;
+    // Runs `update` on the current value at this path, under the database's write lock and on
+    // the latest data, and stores the result when it commits; the snapshot is the stored value.
+    Future<DataSnapshot> runTransaction(std::function<TransactionResult(Value& current)> update) const;
+
+private:
+    DatabaseReference(Database* db, std::string path) : Query(db, std::move(path)) {}
+    friend class Database;
+};
+
+enum class OperationKind { Read, Write, Transaction };
+
+class Database {
+public:
+    // One client per database file; lives until the process ends.
+    static Database* getInstance(App* app, const std::string& url);
+    // An extra, independent client on the same file (a second "device" in a test).
+    static std::unique_ptr<Database> createClient(App* app, const std::string& url);
+
+    DatabaseReference getReference() { return DatabaseReference(this, ""); }
+    DatabaseReference getReference(const std::string& path) { return DatabaseReference(this, path); }
+
+    // Offline: every operation that runs fails with Error::Disconnected.
+    void goOffline() { online_ = false; }
+    void goOnline() { online_ = true; }
+    bool isOnline() const { return online_; }
+
+    // Control surface for tests ------------------------------------------------------------------
+    // Game-time milliseconds between an operation's request and its run and completion.
+    void setLatencyMillis(int64_t ms) { latencyMillis_ = ms < 0 ? 0 : ms; }
+    // Consulted as each operation runs; any answer but Error::None fails it without effect.
+    using FailureInjector = std::function<Error(OperationKind kind, const std::string& path)>;
+    void setFailureInjector(FailureInjector f) { failureInjector_ = std::move(f); }
+    const std::string& filePath() const { return store_.path(); }
+    // Operations requested and not yet completed.
+    int pendingOperations() const { return pending_; }
+
+    // The file a URL maps to: "file://PATH" gives PATH; otherwise the LUDO_CLOUD_DB environment
+    // variable when set, else "cloud_database.json" in the default directory.
+    static std::string fileForUrl(const std::string& url);
+    // The game's writable data folder, ending in "/" (empty: the working directory).
+    static void setDefaultDirectory(const std::string& dir);
+
+private:
+    Database(App* app, const std::string& file) : app_(app), store_(file) {}
+    friend class Query;
+    friend class DatabaseReference;
+
+    // Runs `op` on a later frame after the latency; `op` gets the failure to report, if any.
+    void dispatch(OperationKind kind, const std::string& path, std::function<void(Error injected)> op);
+    Future<DataSnapshot> read(const Query& q);
+
+    App* app_;
+    JsonFileStore store_;
+    bool online_ = true;
+    int64_t latencyMillis_ = 0;
+    FailureInjector failureInjector_;
+    int pending_ = 0;
+};
+
+}  // namespace platform::clouddb
+
+namespace platform::clouddb {
+
+template <typename T>
+void Future<T>::onCompletion(Callback cb) const {
+    if (!state_ || !cb) return;
+    if (state_->done) {
+        Future self = *this;
+        postToMainThread([self, cb]() { cb(self); });
+    } else {
+        state_->callbacks.push_back(std::move(cb));
+    }
+}
+
+template <typename T>
+void Future<T>::complete(Error error, std::string message, T value) const {
+    if (!state_ || state_->done) return;
+    state_->done = true;
+    state_->error = error;
+    state_->message = std::move(message);
+    state_->value = std::move(value);
+    auto callbacks = std::move(state_->callbacks);
+    state_->callbacks.clear();
+    for (auto& cb : callbacks) cb(*this);
+}
+
+}  // namespace platform::clouddb
