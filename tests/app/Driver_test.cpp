@@ -1,0 +1,190 @@
+// The automation driver: the script runner against a real scene on the virtual clock, the
+// scene dump, and the program end to end.
+#include <gtest/gtest.h>
+#include <picojson.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../../app/NodeDump.h"
+#include "../../app/Options.h"
+#include "../../app/ScriptRunner.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+struct TapRecorder {
+    std::vector<Vec2> began;
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = Director::getInstance();
+        director->reset();
+        director->getOpenGLView()->setFrameSize(640, 1136);
+        director->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+        Scene* scene = Scene::create();
+        layer = LayerColor::create(Color4B(1, 2, 3, 255));
+        scene->addChild(layer);
+        auto* listener = EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event*) { taps.began.push_back(t[0]->getLocation()); };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+        director->runWithScene(scene);
+        out = std::tmpfile();
+        err = std::tmpfile();
+    }
+    void TearDown() override {
+        std::fclose(out);
+        std::fclose(err);
+        director->reset();
+    }
+    // Runs the script to its end; returns the number of frames that ran.
+    int run(const std::string& script, DriverHooks hooks = {}) {
+        ScriptRunner runner(openScriptText(script), std::move(hooks), out, err);
+        int frames = 0;
+        const float dt = 1.0f / 60;
+        while (runner.step(dt, true)) {
+            director->mainLoop(dt);
+            ++frames;
+        }
+        errors = runner.errors();
+        return frames;
+    }
+    static std::string read(FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string s;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        return s;
+    }
+    Director* director = nullptr;
+    LayerColor* layer = nullptr;
+    TapRecorder taps;
+    FILE* out = nullptr;
+    FILE* err = nullptr;
+    int errors = 0;
+};
+
+TEST_F(DriverTest, WaitLetsExactlyThatManyFramesPass) {
+    struct Case { const char* script; int frames; };
+    const Case cases[] = {{"wait 1\n", 60}, {"wait 0.5\nwait 0.25\n", 45}, {"wait 0\n", 0}, {"# only a comment\n\n", 0}};
+    for (const Case& c : cases) EXPECT_EQ(run(c.script), c.frames) << c.script;
+}
+
+TEST_F(DriverTest, TapArrivesInWorldCoordinatesWithOriginBottomLeft) {
+    run("tap 100 136\n");
+    ASSERT_EQ(taps.began.size(), 1u);
+    EXPECT_FLOAT_EQ(taps.began[0].x, 100);
+    EXPECT_FLOAT_EQ(taps.began[0].y, 1000);
+}
+
+TEST_F(DriverTest, BadLinesReportTheirLineNumberAndTheScriptGoesOn) {
+    const int frames = run("wait\nfly away\ntap 1\nwait 0.1\nhost nothing\n");
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(errors, 4);
+    const std::string e = read(err);
+    EXPECT_NE(e.find("script:1:"), std::string::npos);
+    EXPECT_NE(e.find("script:2: unknown command 'fly'"), std::string::npos);
+    EXPECT_NE(e.find("script:3:"), std::string::npos);
+    EXPECT_NE(e.find("script:5:"), std::string::npos);
+}
+
+TEST_F(DriverTest, HostAndTypeCommandsReachTheirHooks) {
+    std::vector<std::string> seen;
+    DriverHooks hooks;
+    hooks.hostEvent = [&](const std::string& e, const std::string& a) {
+        seen.push_back(e + "|" + a);
+        return e != "bogus";
+    };
+    hooks.typeText = [&](const std::string& t) { seen.push_back("type:" + t); };
+    hooks.key = [&](const std::string& k) { seen.push_back("key:" + k); return k == "done"; };
+    run("host banner-height 90\nhost reward-earned\nhost bogus\ntype Zoë and more\nkey done\nkey jump\n", hooks);
+    const std::vector<std::string> expected{"banner-height|90", "reward-earned|", "bogus|", "type:Zoë and more", "key:done", "key:jump"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(errors, 2);
+}
+
+TEST_F(DriverTest, DumpIsOneJsonObjectWithWindowBoxes) {
+    layer->setContentSize(Size(200, 100));
+    layer->setPosition(10, 20);
+    run("dump -\n");
+    const std::string line = read(out);
+    picojson::value v;
+    const std::string parseError = picojson::parse(v, line);
+    ASSERT_TRUE(parseError.empty()) << parseError;
+    ASSERT_TRUE(v.is<picojson::object>());
+    EXPECT_EQ(v.get("layer").get<std::string>(), "LayerColor");
+    EXPECT_EQ(v.get("scenes").get<int64_t>(), 1);
+    const picojson::value& child = v.get("root").get("children").get(0);
+    const auto& box = child.get("box").get<picojson::array>();
+    // 200 x 100 at (10, 20) from the bottom of an 1136-high window: top edge at 1136 - 120.
+    EXPECT_DOUBLE_EQ(box[0].get<double>(), 10);
+    EXPECT_DOUBLE_EQ(box[1].get<double>(), 1016);
+    EXPECT_DOUBLE_EQ(box[2].get<double>(), 200);
+    EXPECT_DOUBLE_EQ(box[3].get<double>(), 100);
+    EXPECT_TRUE(child.get("shown").get<bool>());
+}
+
+TEST_F(DriverTest, ShownIsFalseUnderAScaleZeroAncestor) {
+    Node* child = Node::create();
+    layer->addChild(child);
+    layer->setScale(0);
+    const std::string json = dumpNode(child);
+    EXPECT_NE(json.find("\"shown\": false"), std::string::npos);
+}
+
+TEST(DriverOptions, ParsesTheDocumentedOptionsAndRefusesBadOnes) {
+    DriverOptions o;
+    std::string error;
+    ASSERT_TRUE(parseDriverOptions({"--headless", "--window", "1080x1920", "--seed", "42", "--data-dir", "/tmp/x",
+                                    "--script", "-", "--device-id", "dev2"},
+                                   o, error));
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.windowWidth, 1080);
+    EXPECT_EQ(o.windowHeight, 1920);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.scriptPath, "-");
+    EXPECT_EQ(o.deviceId, "dev2");
+    const std::vector<std::vector<std::string>> bad{{"--window", "big"}, {"--window", "0x5"}, {"--seed", "-1"},
+                                                    {"--seed"}, {"--fly"}};
+    for (const auto& args : bad) {
+        DriverOptions b;
+        EXPECT_FALSE(parseDriverOptions(args, b, error)) << args[0];
+    }
+}
+
+// The real program, headless, fed on standard input: it must answer every command and never
+// crash on a bad one.
+TEST(DriverEndToEnd, HeadlessProgramRunsAScriptFromStandardInput) {
+    char dir[] = "/tmp/ludo-driver-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/script.txt";
+    std::ofstream(script) << "wait 2\nnonsense here\ndump " << dir << "/dump.json\nquit\n";
+    const std::string cmd = std::string("cd ") + dir + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + dir +
+                            "/data --script - < " + script + " > out.txt 2> err.txt";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc));
+    std::ifstream dump(std::string(dir) + "/dump.json");
+    std::stringstream text;
+    text << dump.rdbuf();
+    picojson::value v;
+    ASSERT_TRUE(picojson::parse(v, text.str()).empty()) << text.str();
+    EXPECT_GE(v.get("time").get<double>(), 2.0);
+    std::ifstream errFile(std::string(dir) + "/err.txt");
+    std::stringstream errText;
+    errText << errFile.rdbuf();
+    EXPECT_NE(errText.str().find("script:2: unknown command 'nonsense'"), std::string::npos);
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+}  // namespace
