@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -60,6 +61,20 @@ void appendNode(std::string& out, const Node* n) {
     out += "]}";
 }
 
+// The screen's own layer: the first layer of the scene of a game class (not a plain engine
+// layer); else the first layer; else the first child.
+std::string mainLayerClass(const Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return "";
+    const Node* firstLayer = nullptr;
+    for (const Node* c : scene->getChildren()) {
+        if (!dynamic_cast<const Layer*>(c)) continue;
+        const std::string name = c->getClassName();
+        if (name != "Layer" && name != "LayerColor") return name;
+        if (!firstLayer) firstLayer = c;
+    }
+    return (firstLayer ? firstLayer : scene->getChildren().front())->getClassName();
+}
+
 }  // namespace
 
 std::string jsonQuote(const std::string& text) {
@@ -94,9 +109,7 @@ std::string dumpNode(const Node* node) {
 std::string dumpRunningScene() {
     Director* d = Director::getInstance();
     const Scene* scene = d->getRunningScene();
-    // The screen's own layer is the first thing it put in its scene.
-    std::string layer;
-    if (scene && !scene->getChildren().empty()) layer = scene->getChildren().front()->getClassName();
+    const std::string layer = mainLayerClass(scene);
     const Size frame = d->getOpenGLView()->getFrameSize();
     std::string out = "{\"time\": " + num(d->getGameTime());
     out += ", \"frame\": " + std::to_string(d->getTotalFrames());
