@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MainThread.h"
+
 namespace engine {
 
 Scheduler::Scheduler() = default;
@@ -82,19 +84,7 @@ bool Scheduler::isTargetPaused(void* target) const {
     return it != paused_.end() && it->second;
 }
 
-void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(mainThreadMutex_);
-    mainThreadFunctions_.push_back(std::move(fn));
-}
-
-void Scheduler::runMainThreadFunctions() {
-    std::vector<std::function<void()>> pending;
-    {
-        std::lock_guard<std::mutex> lock(mainThreadMutex_);
-        pending.swap(mainThreadFunctions_);
-    }
-    for (auto& fn : pending) fn();
-}
+void Scheduler::performFunctionInMainThread(std::function<void()> fn) { runOnMainThread(std::move(fn)); }
 
 bool Scheduler::stepTimer(Timer& t, float dt) {
     t.elapsed += dt;
@@ -116,7 +106,7 @@ bool Scheduler::stepTimer(Timer& t, float dt) {
 
 void Scheduler::update(float dt) {
     dt *= timeScale_;
-    runMainThreadFunctions();
+    drainMainThreadQueue();
 
     // Per-frame updates, by priority then age. Work on a snapshot so callbacks may add or remove.
     if (updatesDirty_) {

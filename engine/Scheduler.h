@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,8 @@ public:
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
 
-    // Thread-safe: `fn` runs on the main thread at the start of the next update().
+    // Thread-safe: `fn` runs on the main thread at the start of the next update() (the same
+    // queue as engine::runOnMainThread).
     void performFunctionInMainThread(std::function<void()> fn);
 
     // Game-time speed multiplier (1 = normal).
@@ -70,7 +70,6 @@ private:
         bool dead = false;
     };
 
-    void runMainThreadFunctions();
     // Fires a timer for this frame; returns false once it has run its last time.
     bool stepTimer(Timer& t, float dt);
 
@@ -80,9 +79,6 @@ private:
     float timeScale_ = 1.0f;
     uint64_t nextOrder_ = 0;
     bool updatesDirty_ = false;
-
-    std::mutex mainThreadMutex_;
-    std::vector<std::function<void()>> mainThreadFunctions_;
 };
 
 }  // namespace engine
