@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -178,7 +179,8 @@ std::string Database::fileForUrl(const std::string& url) {
     static const std::string kFileScheme = "file://";
     if (url.compare(0, kFileScheme.size(), kFileScheme) == 0) return url.substr(kFileScheme.size());
     if (const char* env = std::getenv("LUDO_CLOUD_DB"); env && *env) return env;
-    return gDefaultDirectory + "cloud_database.json";
+    const std::string dir = gDefaultDirectory.empty() ? engine::FileUtils::getInstance().getWritablePath() : gDefaultDirectory;
+    return dir + "cloud_database.json";
 }
 
 void Database::setDefaultDirectory(const std::string& dir) {

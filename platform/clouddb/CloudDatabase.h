@@ -174,7 +174,7 @@ public:
     // The file a URL maps to: "file://PATH" gives PATH; otherwise the LUDO_CLOUD_DB environment
     // variable when set, else "cloud_database.json" in the default directory.
     static std::string fileForUrl(const std::string& url);
-    // The game's writable data folder, ending in "/" (empty: the working directory).
+    // Where the default file lives (empty, the default: the engine's writable data folder).
     static void setDefaultDirectory(const std::string& dir);
 
 private:

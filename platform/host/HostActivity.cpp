@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -161,9 +162,14 @@ std::string HostActivity::callStaticStringMethod(const std::string& name) {
     return storedDeviceId();
 }
 
+std::string HostActivity::dataFolder() const {
+    return dataDir_.empty() ? engine::FileUtils::getInstance().getWritablePath() : dataDir_;
+}
+
 std::string HostActivity::storedDeviceId() {
     if (!deviceId_.empty()) return deviceId_;
-    const std::string file = dataDir_ + "device_id";
+    const std::string dir = dataFolder();
+    const std::string file = dir + "device_id";
     {
         std::ifstream in(file);
         std::string line;
@@ -172,7 +178,7 @@ std::string HostActivity::storedDeviceId() {
     if (deviceId_.empty()) {
         deviceId_ = randomDeviceId();
         std::error_code ec;
-        if (!dataDir_.empty()) std::filesystem::create_directories(dataDir_, ec);
+        std::filesystem::create_directories(dir, ec);
         std::ofstream out(file, std::ios::trunc);
         out << deviceId_ << "\n";
         if (!out) engine::log("host: cannot store the device id in %s", file.c_str());
@@ -187,7 +193,7 @@ void HostActivity::shareFile(const std::string& path) {
         engine::log("host: share sheet (text only)");
     } else {
         std::error_code ec;
-        const std::filesystem::path dir = std::filesystem::path(dataDir_.empty() ? "." : dataDir_) / "shared";
+        const std::filesystem::path dir = std::filesystem::path(dataFolder()) / "shared";
         std::filesystem::create_directories(dir, ec);
         const auto target = dir / (std::to_string(++shareCount_) + "_" + std::filesystem::path(path).filename().string());
         std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing, ec);

@@ -70,7 +70,7 @@ public:
     void setMethodMissing(const std::string& name, bool missing);
     // What a ()Z ad method answers (default false: that network has nothing to show).
     void setBoolAnswer(const std::string& method, bool answer);
-    // Folder of the device id file and of "shared/" (ends with "/"; empty: working directory).
+    // Folder of the device id file and of "shared/" (empty: the engine's writable data folder).
     void setDataDirectory(const std::string& dir);
     const std::string& dataDirectory() const { return dataDir_; }
     // Acts as another device; empty goes back to the stored id.
@@ -105,6 +105,7 @@ private:
     void deliver(std::function<void()> fn);
     void shareFile(const std::string& path);
     std::string storedDeviceId();
+    std::string dataFolder() const;
 
     bool connected_ = true;
     std::set<std::string> missing_;

@@ -1,0 +1,334 @@
+#include "Database.h"
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "CommanBridge.h"
+#include "GameApp.h"
+#include "GameGlobals.h"
+#include "ShellHooks.h"
+#include "TextCut.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "platform/host/HostActivity.h"
+
+namespace cdb = platform::clouddb;
+
+namespace {
+
+Database* gDatabase = nullptr;
+
+bool isSocialLogin() { return shellHooks().socialIsLogin && shellHooks().socialIsLogin(); }
+
+// A deployment setting: the settings store first, then the environment.
+std::string deploymentSetting(const char* key, const char* envName) {
+    std::string value = engine::SettingsStore::getInstance().getStringForKey(key);
+    if (value.empty()) {
+        if (const char* env = std::getenv(envName)) value = env;
+    }
+    return value;
+}
+
+// The profile's cloud fields, in the record's order. "FBUserId" travels only while logged in,
+// so a guest push never clears the social id another device wrote.
+cdb::Value::Map profileFields(const std::string& userId, bool loggedIn) {
+    cdb::Value::Map m;
+    if (loggedIn) m["FBUserId"] = my_info.FBUserId;
+    m["UserId"] = userId;
+    m["PlayerDeviceId"] = my_info.PlayerDeviceId;
+    m["PlayerName"] = my_info.PlayerName;
+    m["PlayerEmail"] = my_info.PlayerEmail;
+    m["PlayerPhoto"] = my_info.PlayerPhoto;
+    m["Coin"] = int64_t{my_info.Coin};
+    m["Star"] = int64_t{my_info.Star};
+    m["star_prog_val"] = int64_t{my_info.star_prog_val};
+    m["star_target_val"] = int64_t{my_info.star_target_val};
+    m["LodoMultiplayerWin"] = int64_t{my_info.LodoMultiplayerWin};
+    m["LodoMultiplayerLose"] = int64_t{my_info.LodoMultiplayerLose};
+    m["LodoComputerWin"] = int64_t{my_info.LodoComputerWin};
+    m["LodoComputerLose"] = int64_t{my_info.LodoComputerLose};
+    m["SnakeMultiplayerWin"] = int64_t{my_info.SnakeMultiplayerWin};
+    m["SnakeMultiplayerLose"] = int64_t{my_info.SnakeMultiplayerLose};
+    m["SnakeComputerWin"] = int64_t{my_info.SnakeComputerWin};
+    m["SnakeComputerLose"] = int64_t{my_info.SnakeComputerLose};
+    return m;
+}
+
+// A cloud field is taken only when present with the expected type; otherwise the local value
+// stays (one log line), so a damaged or foreign record cannot wipe the profile.
+void adoptString(const cdb::Value& record, const char* key, std::string& field) {
+    const cdb::Value& v = record.child(key);
+    if (v.isString()) {
+        field = v.stringValue();
+    } else {
+        engine::log("Cloud record field %s missing or not text; local value kept", key);
+    }
+}
+
+void adoptInt(const cdb::Value& record, const char* key, int& field, int64_t lowest = INT_MIN) {
+    const cdb::Value& v = record.child(key);
+    if (!v.isInt64()) {
+        engine::log("Cloud record field %s missing or not a number; local value kept", key);
+        return;
+    }
+    int64_t n = v.int64Value();
+    if (n < lowest) n = lowest;
+    if (n > INT_MAX) n = INT_MAX;
+    field = static_cast<int>(n);
+}
+
+}  // namespace
+
+Database* Database::getInstance() {
+    if (!gDatabase) gDatabase = new Database();  // lives until the process ends
+    return gDatabase;
+}
+
+void Database::initSDKBox() {
+    cdb::AppOptions options;
+    options.appId = deploymentSetting("CloudAppId", "LUDO_CLOUD_APP_ID");
+    options.apiKey = deploymentSetting("CloudApiKey", "LUDO_CLOUD_API_KEY");
+    options.databaseUrl = deploymentSetting("CloudDatabaseUrl", "LUDO_CLOUD_DATABASE_URL");
+    options.projectId = deploymentSetting("CloudProjectId", "LUDO_CLOUD_PROJECT_ID");
+    options.storageBucket = deploymentSetting("CloudStorageBucket", "LUDO_CLOUD_STORAGE_BUCKET");
+    if (options.appId.empty()) options.appId = "ludo";
+    app_ = cdb::App::create(options);
+    database_ = cdb::Database::getInstance(app_, options.databaseUrl);
+    root_ = database_->getReference();
+}
+
+void Database::getAppVersion() {
+    if (!database_) return;
+    const ReadFuture read = root_.child("Android_AppVersion").getValue();
+    read.onCompletion([this](const ReadFuture& done) { onQueryCompletion_version(done); });
+}
+
+void Database::onQueryCompletion_version(const ReadFuture& read) {
+    const cdb::DataSnapshot* answer = read.result();
+    if (!answer) {
+        if (read.status() == cdb::FutureStatus::Complete) {
+            engine::log("Version read failed: %s", cdb::errorName(read.error()));
+        }
+        return;
+    }
+    if (!answer->value().isString()) {
+        engine::log("Published version missing or not text; ignored");
+        return;
+    }
+    const std::string version = answer->value().stringValue();
+    engine::log("Current Version : %s", version.c_str());
+    // Assigned, not appended: a second read must not double the text.
+    CurVersion = version;
+    CommanBridge::getInstance()->SetStringUserDefault("AppVersion", version);
+}
+
+std::string Database::getDeviceId() {
+    return platform::host::HostActivity::getInstance().callStaticStringMethod("findDeviceID");
+}
+
+// ---- Queries and their completions -------------------------------------------------------------------
+
+bool Database::isHandled(const ReadFuture& read, uint64_t serial) const {
+    // A completion handles only its own read, and only while no later query has replaced it.
+    if (serial != latestQuerySerial_) return false;
+    if (!read.result()) {
+        engine::log("Cloud read failed: %s", cdb::errorName(read.error()));
+        return false;
+    }
+    return true;
+}
+
+void Database::startUserQuery(const ReadFuture& read, int kind) {
+    const uint64_t serial = ++latestQuerySerial_;
+    read.onCompletion([this, serial, kind](const ReadFuture& done) {
+        if (isHandled(done, serial)) onQueryCompletion1(kind, *done.result());
+    });
+}
+
+void Database::startDeviceQuery(const ReadFuture& read) {
+    const uint64_t serial = ++latestQuerySerial_;
+    read.onCompletion([this, serial](const ReadFuture& done) {
+        if (isHandled(done, serial)) onQueryCompletion(*done.result());
+    });
+}
+
+void Database::getPlayerData() {
+    if (!database_) return;
+    if (isSocialLogin()) {
+        retriveUserDataFromFBUserId(my_info.FBUserId);
+        return;
+    }
+    my_info.PlayerDeviceId = getDeviceId();
+    retriveUserDataFromDeviceId();
+}
+
+void Database::retriveUserDataFromDeviceId() {
+    if (!database_) return;
+    // An empty id would match every record that lacks one; there is nothing to look up.
+    if (my_info.PlayerDeviceId.empty()) {
+        engine::log("No device id; cloud lookup by device skipped");
+        return;
+    }
+    startDeviceQuery(users().orderByChild("PlayerDeviceId").equalTo(my_info.PlayerDeviceId).getValue());
+}
+
+void Database::onQueryCompletion(const cdb::DataSnapshot& answer) {
+    if (!answer.exists() || answer.childrenCount() == 0) {
+        firstTimeSaveUserData();
+    } else {
+        updateUserData(answer.children().front());
+    }
+}
+
+void Database::firstTimeSaveUserData() {
+    if (!database_) return;
+    my_info.PlayerDeviceId = getDeviceId();
+    if (my_info.PlayerDeviceId.empty()) {
+        // No device to look up: register the profile as new (it can still be found by social id).
+        engine::log("No device id; registering without the device lookup");
+        countTotalUsers();
+        return;
+    }
+    startUserQuery(users().orderByChild("PlayerDeviceId").equalTo(my_info.PlayerDeviceId).getValue(),
+                   kDeviceRecordForRegistration);
+}
+
+void Database::retriveUserDataFromFBUserId(std::string id) {
+    if (!database_) return;
+    if (id.empty()) {
+        engine::log("No social-network id; cloud lookup by social id skipped");
+        return;
+    }
+    startUserQuery(users().orderByChild("FBUserId").equalTo(id).getValue(), kSocialRecord);
+}
+
+void Database::afterFBLoginCheckUserData() { retriveUserDataFromFBUserId(my_info.FBUserId); }
+
+void Database::retriveUserData() {
+    if (!database_ || my_info.UserId.empty()) return;
+    const uint64_t serial = ++latestQuerySerial_;
+    users().child(my_info.UserId).getValue().onCompletion([this, serial](const ReadFuture& done) {
+        if (!isHandled(done, serial)) return;
+        // A direct read answers the record itself, not a list of records.
+        if (done.result()->exists()) updateUserData(*done.result());
+        else firstTimeSaveUserData();
+    });
+}
+
+void Database::countTotalUsers() {
+    if (!database_) return;
+    startUserQuery(users().getValue(), kUserCount);
+}
+
+void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
+    const bool found = answer.exists() && answer.childrenCount() > 0;
+    switch (kind) {
+        case kDeviceRecordForRegistration:
+            // A reinstall finds its old record and keeps its coins.
+            if (!found) countTotalUsers();
+            else updateUserData(answer.children().front());
+            break;
+        case kUserCount:
+            totalUserCount_ = static_cast<int64_t>(answer.childrenCount());
+            createNewUser();
+            break;
+        case kSocialRecord:
+            if (!answer.exists()) {
+                // The social user has no record yet: push the local profile, now with its social id.
+                is_my_data_update = true;
+                saveUserData();
+                GameApp::updatedDataSetPlayer();
+            } else if (found) {
+                updateUserData(answer.children().front());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Database::createNewUser() {
+    if (!database_) return;
+    // Numbering starts at count + 1 as always, but a key that exists is never overwritten: the
+    // next free number is taken inside one transaction, so two devices registering at the same
+    // moment (or a deleted record below the count) keep every record.
+    const int64_t first = totalUserCount_ + 1;
+    const bool loggedIn = isSocialLogin();
+    auto chosen = std::make_shared<std::string>();
+    users().runTransaction([first, loggedIn, chosen](cdb::Value& all) {
+        int64_t n = first;
+        std::string key = "user_" + std::to_string(n);
+        while (all.hasChild(key)) key = "user_" + std::to_string(++n);
+        *chosen = key;
+        all.setChild(key, cdb::Value(profileFields(key, loggedIn)));
+        return cdb::TransactionResult::Commit;
+    }).onCompletion([chosen](const ReadFuture& done) {
+        if (!done.result()) {
+            engine::log("Cloud registration failed: %s", cdb::errorName(done.error()));
+            return;
+        }
+        my_info.UserId = *chosen;
+        GameApp::updatedDataSetPlayer();
+    });
+}
+
+void Database::saveUserData() {
+    Database* self = getInstance();
+    if (my_info.UserId.empty()) {
+        self->firstTimeSaveUserData();
+        return;
+    }
+    if (!self->database_) return;
+    // Offline: nothing is written and the older cloud save time makes the next launch push.
+    if (!CommanBridge::getInstance()->isInternetConnected()) return;
+    const int64_t pushTime = CommanBridge::getInstance()->getCurrentTime();
+    const std::string userId = my_info.UserId;
+    self->users().child(userId).updateChildren(profileFields(userId, isSocialLogin()))
+        .onCompletion([pushTime, userId](const cdb::Future<cdb::WriteDone>& done) {
+            // The cloud save time moves only once the cloud really holds this push; a failed push
+            // must not make the next launch pull older coins over newer local ones.
+            if (!done.result()) {
+                engine::log("Cloud push of %s failed: %s", userId.c_str(), cdb::errorName(done.error()));
+                return;
+            }
+            CommanBridge::storeMillisText("onlinedataupdate", pushTime);
+        });
+}
+
+void Database::updateUserData(const cdb::DataSnapshot& record) {
+    const cdb::Value& v = record.value();
+    if (!v.isMap()) {
+        engine::log("Cloud record %s is not a record; ignored", record.key().c_str());
+        return;
+    }
+    my_info.UserId = record.key();  // the record's own key, unless it names itself
+    adoptString(v, "UserId", my_info.UserId);
+    adoptString(v, "PlayerDeviceId", my_info.PlayerDeviceId);
+    adoptInt(v, "Coin", my_info.Coin, 0);
+    adoptInt(v, "Star", my_info.Star);
+    adoptInt(v, "star_prog_val", my_info.star_prog_val);
+    adoptInt(v, "star_target_val", my_info.star_target_val);
+    adoptInt(v, "LodoMultiplayerWin", my_info.LodoMultiplayerWin);
+    adoptInt(v, "LodoMultiplayerLose", my_info.LodoMultiplayerLose);
+    adoptInt(v, "LodoComputerWin", my_info.LodoComputerWin);
+    adoptInt(v, "LodoComputerLose", my_info.LodoComputerLose);
+    adoptInt(v, "SnakeMultiplayerWin", my_info.SnakeMultiplayerWin);
+    adoptInt(v, "SnakeMultiplayerLose", my_info.SnakeMultiplayerLose);
+    adoptInt(v, "SnakeComputerWin", my_info.SnakeComputerWin);
+    adoptInt(v, "SnakeComputerLose", my_info.SnakeComputerLose);
+    if (isSocialLogin()) {
+        adoptString(v, "PlayerName", my_info.PlayerName);
+        adoptString(v, "PlayerEmail", my_info.PlayerEmail);
+        adoptString(v, "PlayerPhoto", my_info.PlayerPhoto);
+        adoptString(v, "FBUserId", my_info.FBUserId);
+    } else {
+        my_info.PlayerName = my_info.PlayerGuestName;
+        my_info.PlayerEmail.clear();
+        my_info.PlayerPhoto.clear();
+        my_info.FBUserId.clear();
+    }
+    my_info.PlayerName = cutTextWithEllipsis(my_info.PlayerName);
+    GameApp::updatedDataSetPlayer();
+    is_my_data_update = true;
+}

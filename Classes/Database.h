@@ -1,0 +1,66 @@
+// The cloud copy of the local profile: registers this device's profile under "users"/"user_%ld",
+// pushes the profile after every change, pulls and adopts the cloud record by device id or
+// social-network id, and reads the published app version. A thin layer over the cloud client:
+// every read's completion decides what happens next. Reached through Database::getInstance().
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/Layer.h"
+#include "platform/clouddb/CloudDatabase.h"
+
+class Database : public engine::Layer {
+public:
+    static Database* getInstance();
+
+    // Creates the cloud application from the deployment settings and connects the database.
+    void initSDKBox();
+    void getAppVersion();
+    // The host's device id; empty when the host cannot tell.
+    std::string getDeviceId();
+
+    // Pull: by social id while logged in, else by device id.
+    void getPlayerData();
+    // Push of the whole profile; registers first when the profile has no user id.
+    static void saveUserData();
+    void firstTimeSaveUserData();
+    void retriveUserDataFromFBUserId(std::string id);
+    void countTotalUsers();
+    void createNewUser();
+    // Copies one cloud record into the profile, field by field as far as each field is sound.
+    void updateUserData(const platform::clouddb::DataSnapshot& record);
+
+    // Kept for callers that still name them.
+    void retriveUserData();
+    void retriveUserDataFromDeviceId();
+    void afterFBLoginCheckUserData();
+
+    // Kinds of the user-query completion: which question was asked.
+    enum QueryKind { kDeviceRecordForRegistration = 1, kUserCount = 2, kSocialRecord = 3 };
+
+    // For tests and tools.
+    platform::clouddb::Database* cloud() const { return database_; }
+    int64_t totalUserCount() const { return totalUserCount_; }
+
+private:
+    Database() = default;
+    using ReadFuture = platform::clouddb::Future<platform::clouddb::DataSnapshot>;
+
+    // Starts a user query; only the latest one started is handled when it completes.
+    void startUserQuery(const ReadFuture& read, int kind);
+    void startDeviceQuery(const ReadFuture& read);
+    // True when `read` is the latest user query and completed with a result.
+    bool isHandled(const ReadFuture& read, uint64_t serial) const;
+
+    void onQueryCompletion1(int kind, const platform::clouddb::DataSnapshot& answer);
+    void onQueryCompletion(const platform::clouddb::DataSnapshot& answer);
+    void onQueryCompletion_version(const ReadFuture& read);
+
+    platform::clouddb::DatabaseReference users() { return root_.child("users"); }
+
+    int64_t totalUserCount_ = 0;
+    platform::clouddb::App* app_ = nullptr;
+    platform::clouddb::Database* database_ = nullptr;
+    platform::clouddb::DatabaseReference root_;
+    uint64_t latestQuerySerial_ = 0;
+};

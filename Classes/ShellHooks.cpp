@@ -1,0 +1,6 @@
+#include "ShellHooks.h"
+
+ShellHooks& shellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}
