@@ -1,0 +1,29 @@
+// Picture decoding and PNG encoding on plain RGBA8 pixels (rows top to bottom, 4 bytes a pixel).
+// Decoding accepts what SDL_image reads (PNG, JPEG and the like) up to kMaxImageBytes of input and
+// kMaxImageSide pixels a side; anything else is a false result and one log line, never a crash.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 4 bytes: R, G, B, A
+};
+
+constexpr size_t kMaxImageBytes = 16u << 20;
+constexpr int kMaxImageSide = 8192;
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out);
+// `name` is resolved like any resource (FileUtils), or used as it is when absolute.
+bool decodeImageFile(const std::string& name, Image& out);
+
+bool encodePNG(const Image& image, std::vector<uint8_t>& out);
+// Encodes and writes atomically (FileUtils rules: a relative path lands in the writable folder).
+bool savePNG(const Image& image, const std::string& path);
+
+}  // namespace engine
