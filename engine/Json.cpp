@@ -45,14 +45,14 @@ bool parseJson(const std::string& text, JsonValue& out, std::string* error) {
             while (end != text.end() && isWhitespace(*end)) ++end;
             if (end != text.end()) message = "unexpected text after the JSON value";
         }
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // picojson throws for numbers too large for a double (1e999).
-        message = std::string("number out of range (") + e.what() + ")";
+        message = "number out of range";
     }
     if (!message.empty()) {
-        // picojson's message may span lines; keep the log to one.
-        for (char& c : message)
-            if (c == '\n' || c == '\r') c = ' ';
+        // picojson quotes the rest of the offending line: it can be long and hold private data.
+        const size_t near = message.find(" near:");
+        if (near != std::string::npos) message.resize(near);
         if (error) *error = message;
         log("JSON: cannot parse %zu bytes: %s", text.size(), message.c_str());
         return false;

@@ -118,7 +118,7 @@ bool SettingsStore::loadLocked() {
 
     std::string contents;
     if (!readWholeFile(path_, contents)) {
-        if (errno == ENOENT) return true;  // first launch: nothing stored yet
+        if (errno == ENOENT || errno == ENOTDIR) return true;  // first launch: nothing stored yet
         log("SettingsStore: cannot read %s (%s); starting from defaults", path_.c_str(), std::strerror(errno));
         moveAside(path_);
         return false;
@@ -325,6 +325,7 @@ bool SettingsStore::setFile(const std::string& path) {
     if (!folder.empty()) FileUtils::getInstance().createDirectory(folder);
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;
+    lastFlushFailed_ = false;
     return loadLocked();
 }
 
