@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "platform/ads/AdDriverEvents.h"
 
 namespace platform::host {
 
@@ -294,6 +295,8 @@ void HostActivity::hideLoadingBar() {
 }
 
 bool handleDriverEvent(const std::string& event, const std::string& arg) {
+    // An advertisement of the game's own plug-ins on screen answers the player first.
+    if (platform::ads::handleAdDriverEvent(event, arg)) return true;
     HostActivity& host = HostActivity::getInstance();
     static const std::map<std::string, const char*> kPlainEvents = {
         {"reward-earned", "rewardAdSuccessCallback"},

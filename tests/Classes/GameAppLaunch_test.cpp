@@ -1,0 +1,312 @@
+// The launch as the player meets it: first launch, later launches, restarts and broken storage.
+#include <fstream>
+
+#include "ShellTestSupport.h"
+#include "engine/Scene.h"
+
+using namespace shelltest;
+
+namespace {
+
+class GameAppLaunchTest : public ShellTest {};
+
+TEST_F(GameAppLaunchTest, FirstLaunchCreatesTheGuestAndTheDefaultKeysBeforeTheFirstScene) {
+    engine::Random::getInstance().scriptInts({111});
+    bool sceneAskedFor = false;
+    shellHooks().createFirstScene = [&]() -> engine::Scene* {
+        sceneAskedFor = true;
+        // Everything the first screen reads is in place when it is built.
+        EXPECT_EQ(store().getStringForKey("Player_Name_1"), "Player 1");
+        EXPECT_EQ(my_info.PlayerGuestName, "Guest0111");
+        return nullptr;  // falls back to the placeholder
+    };
+    launch();
+    EXPECT_TRUE(sceneAskedFor);
+
+    EXPECT_EQ(store().getIntegerForKey("Coin"), 500);
+    EXPECT_EQ(store().getIntegerForKey("Star"), 1);
+    EXPECT_EQ(store().getIntegerForKey("star_target_val"), 180);
+    EXPECT_EQ(store().getIntegerForKey("avalableNoOfChanceToViewVideo"), 7);
+    EXPECT_EQ(store().getIntegerForKey("avalableNoOfChanceToViewVideoForSpin"), 7);
+    EXPECT_TRUE(store().getBoolForKey("isSpinEnable"));
+    EXPECT_EQ(store().getIntegerForKey("country"), 0);
+    EXPECT_TRUE(store().hasKey("Prv_Date"));
+    EXPECT_EQ(store().getIntegerForKey("Prv_Date"), 0);
+    EXPECT_FALSE(store().getStringForKey("GuestPhoto").empty());
+    EXPECT_EQ(store().getStringForKey("PlayerName"), "Guest0111");
+    EXPECT_EQ(store().getIntegerForKey("PlayerPlayMode"), 0);
+    EXPECT_TRUE(store().getBoolForKey("isGameLaunchFirstTime"));
+    EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 0);
+    EXPECT_EQ(Computer_Player_name, "You");
+    for (int d = 1; d <= 6; ++d) {
+        EXPECT_EQ(Player_name[d], "Player " + std::to_string(d));
+        EXPECT_EQ(_3_PlayerSelectedColor[d], d);
+    }
+    EXPECT_TRUE(isMusicOn);
+    EXPECT_TRUE(isSoundOn);
+    EXPECT_FLOAT_EQ(store().getFloatForKey("AdScaleRatio"), 1.0f);
+
+    // The running scene is the placeholder until a splash screen is wired in.
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_STREQ(scene->getChildren()[0]->getClassName(), "PlaceholderScene");
+
+    // The guest is registered in the cloud under the first free key.
+    EXPECT_EQ(my_info.UserId, "user_1");
+    EXPECT_EQ(store().getStringForKey("UserId"), "user_1");
+    EXPECT_EQ(readCloud("users/user_1/PlayerDeviceId").value().stringValue(), "id-device-A");
+}
+
+TEST_F(GameAppLaunchTest, GuestNumbersAreAlwaysFourDigitsOrMore) {
+    struct Case { int drawn; const char* name; };
+    for (const Case c : {Case{111, "Guest0111"}, Case{999, "Guest0999"}, Case{9999, "Guest9999"}}) {
+        resetProcess();
+        engine::Random::getInstance().scriptInts({c.drawn});
+        GameApp::firstTimeDataSetPlayer();
+        EXPECT_EQ(my_info.PlayerGuestName, c.name);
+        EXPECT_EQ(my_info.PlayerFirstName, c.name);
+        EXPECT_EQ(my_info.PlayerLastName, c.name);
+    }
+}
+
+TEST_F(GameAppLaunchTest, LobbyTableAndPrizeMultipliersAfterOneLaunch) {
+    launch();
+    ASSERT_EQ(LobbyEntryValue.size(), 12u);
+    EXPECT_EQ(LobbyEntryValue.front(), 100);
+    EXPECT_EQ(LobbyEntryValue.back(), 10000000);
+    EXPECT_FLOAT_EQ(_4_PlLobbyWinAmountPerValue_1stPl, 2.8f);
+    EXPECT_FLOAT_EQ(_4_PlLobbyWinAmountPerValue_2ndPl, 2.4f);
+    EXPECT_FLOAT_EQ(_4_PlLobbyWinAmountPerValue_3rdPl, 1.9f);
+    EXPECT_FLOAT_EQ(_2_PlLobbyWinAmountPerValue_1stPl, 1.9f);
+}
+
+TEST_F(GameAppLaunchTest, LayoutGlobalsAndTheViewFollowTheWindow) {
+    EXPECT_EQ(screenSize, engine::Size(0, 0));  // nothing is laid out before the launch
+    engine::Director::getInstance()->getOpenGLView()->setFrameSize(1080, 2340);
+    launch();
+    EXPECT_EQ(screenSize, engine::Size(640, 1136));
+    EXPECT_EQ(CurscreenSize, engine::Size(1080, 2340));
+    EXPECT_NEAR(ViewResolutionSize.height, 1386.67f, 0.01f);
+    EXPECT_EQ(ViewResolutionSize.width, 640);
+    EXPECT_NEAR(GameLayerPositionY, 125.33f, 0.01f);
+    EXPECT_NEAR(BackgroundScale, 1.22066f, 0.00001f);
+    EXPECT_EQ(LongdeviceScaleYDiff, 50);
+    const auto* view = engine::Director::getInstance()->getOpenGLView();
+    EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::FIXED_WIDTH);
+    EXPECT_NEAR(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60, 1e-9);
+}
+
+TEST_F(GameAppLaunchTest, SecondLaunchLoadsTheProfileInsteadOfMakingANewGuest) {
+    engine::Random::getInstance().scriptInts({4321});
+    launch();
+    my_info.Coin = 777;
+    my_info.LodoComputerWin = 3;
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+    frames(5);
+
+    restartApp();
+    engine::Random::getInstance().scriptInts({111});  // a new guest would be Guest0111
+    launch();
+    EXPECT_EQ(my_info.PlayerGuestName, "Guest4321");
+    EXPECT_EQ(my_info.Coin, 777);
+    EXPECT_EQ(my_info.LodoComputerWin, 3);
+    EXPECT_EQ(my_info.UserId, "user_1");
+    EXPECT_EQ(readCloud("users").childrenCount(), 1u);  // still one record
+}
+
+// Local and cloud save times decide between a pull and a push at launch.
+struct SyncCase {
+    const char* what;
+    const char* offlineStamp;  // nullptr: never written
+    const char* onlineStamp;
+    bool pulls;
+};
+
+TEST_F(GameAppLaunchTest, SaveTimesChooseBetweenPullAndPush) {
+    const SyncCase cases[] = {
+        {"local one millisecond older pulls", "1710000000000", "1710000000001", true},
+        {"equal times push", "1710000000000", "1710000000000", false},
+        {"local newer pushes", "1710000000002", "1710000000001", false},
+        {"no stamps at all push", nullptr, nullptr, false},
+        {"unparsable local stamp reads as 0 and pulls", "soon", "5", true},
+    };
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(cloudFile_);
+        writeCloud("users/user_1", platform::clouddb::Value::Map{
+            {"UserId", "user_1"}, {"PlayerDeviceId", "id-device-A"}, {"Coin", int64_t{900}}, {"Star", int64_t{1}}});
+        useDevice("sync-" + std::to_string(++folder));  // an installation with no stamps yet
+        host().setDeviceIdOverride("id-device-A");
+        store().setBoolForKey("isGameLaunchFirstTime", true);
+        store().setStringForKey("UserId", "user_1");
+        store().setStringForKey("PlayerDeviceId", "id-device-A");
+        store().setStringForKey("PlayerGuestName", "Guest1234");
+        store().setIntegerForKey("Coin", 500);
+        if (c.offlineStamp) store().setStringForKey("offlinedataupdate", c.offlineStamp);
+        if (c.onlineStamp) store().setStringForKey("onlinedataupdate", c.onlineStamp);
+        store().flush();
+
+        launch();
+        if (c.pulls) {
+            EXPECT_EQ(my_info.Coin, 900);
+            EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 900);
+        } else {
+            EXPECT_EQ(my_info.Coin, 500);
+            EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 500);
+        }
+    }
+}
+
+TEST_F(GameAppLaunchTest, OfflineLaunchPushesNothingAndKeepsTheCloudStamp) {
+    launch();
+    const std::string stamp = store().getStringForKey("onlinedataupdate");
+    restartApp();
+    host().setConnected(false);
+    launch();
+    EXPECT_EQ(store().getStringForKey("onlinedataupdate"), stamp);
+    EXPECT_EQ(my_info.Coin, 500);
+}
+
+struct CountdownCase {
+    const char* what;
+    int videosLeft;
+    int64_t rewardLength, rewardDeadlineFromNow;  // 0 length: no countdown
+    bool spinEnabled;
+    int64_t spinLength, spinDeadlineFromNow;
+    int expectVideos;
+    bool expectRewardStopped;
+    bool expectSpinEnabled, expectSpinTimerStart, expectSpinStopped;
+};
+
+TEST_F(GameAppLaunchTest, CountdownsThatRanOutWhileClosedAreAppliedAtLaunch) {
+    const int64_t h = 3600000;
+    const CountdownCase cases[] = {
+        {"videos used up and countdown over: refill", 0, 3 * h, -1, false, 0, 0, 7, true, false, false, false},
+        {"videos left: countdown kept", 2, 3 * h, -1, false, 0, 0, 2, false, false, false, false},
+        {"countdown still running: kept", 0, 3 * h, 60000, false, 0, 0, 0, false, false, false, false},
+        {"deadline exactly now: refill", 0, 3 * h, 0, false, 0, 0, 7, true, false, false, false},
+        {"spin countdown over: spin enabled", 3, 0, 0, false, h, -5, 3, false, true, false, true},
+        {"spin countdown running", 3, 0, 0, false, h, 40 * 60000, 3, false, false, true, false},
+        {"spin already enabled: countdown ignored", 3, 0, 0, true, h, -5, 3, false, true, false, false},
+    };
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDevice("countdown-" + std::to_string(++folder));
+        const int64_t now = engine::Clock::getInstance().nowMillis();
+        store().setBoolForKey("isGameLaunchFirstTime", true);
+        store().setStringForKey("UserId", "user_1");
+        store().setIntegerForKey("avalableNoOfChanceToViewVideo", c.videosLeft);
+        store().setBoolForKey("isSpinEnable", c.spinEnabled);
+        if (c.rewardLength) {
+            store().setStringForKey("nextRewardAdSeconds", std::to_string(c.rewardLength));
+            store().setStringForKey("nextRewardAdTime", std::to_string(now + c.rewardDeadlineFromNow));
+        }
+        if (c.spinLength) {
+            store().setStringForKey("nextSpinSeconds", std::to_string(c.spinLength));
+            store().setStringForKey("nextSpinTime", std::to_string(now + c.spinDeadlineFromNow));
+        }
+        store().flush();
+        GameApp::createApplication()->applicationDidFinishLaunching();
+
+        EXPECT_EQ(avalableNoOfChanceToViewVideo, c.expectVideos);
+        EXPECT_EQ(store().getIntegerForKey("avalableNoOfChanceToViewVideo"), c.expectVideos);
+        if (c.rewardLength) {
+            EXPECT_EQ(nextRewardAdTime == 0, c.expectRewardStopped);
+            EXPECT_EQ(store().getStringForKey("nextRewardAdTime") == "0", c.expectRewardStopped);
+        }
+        EXPECT_EQ(isSpinEnable, c.expectSpinEnabled);
+        EXPECT_EQ(isSpinTimerStart, c.expectSpinTimerStart);
+        if (c.spinLength) {
+            EXPECT_EQ(nextSpinTime == 0, c.expectSpinStopped);
+        }
+        if (c.expectSpinStopped) {
+            EXPECT_TRUE(store().getBoolForKey("isSpinEnable"));
+        }
+    }
+}
+
+TEST_F(GameAppLaunchTest, StoredReviewChoiceTwoIsResetToZero) {
+    launch();
+    store().setIntegerForKey("isReviewCancle", 2);
+    store().flush();
+    restartApp();
+    launch();
+    EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 0);
+}
+
+struct VolumeCase {
+    bool music, sound;
+    float musicVolume, effectsVolume;
+};
+
+TEST_F(GameAppLaunchTest, VolumesOnReturnFromTheBackgroundFollowTheMusicSwitch) {
+    GameApp* app = launch();
+    engine::Audio& audio = engine::Audio::getInstance();
+    const VolumeCase cases[] = {
+        {false, true, 0.0f, 0.001f},  // music off, sound on: both stay muted
+        {true, false, 0.3f, 0.5f},    // music on, sound off: both come back
+        {true, true, 0.3f, 0.5f},
+        {false, false, 0.0f, 0.001f},
+    };
+    for (const auto& c : cases) {
+        GameApp::setMusicStatus(c.music);
+        GameApp::setSoundStatus(c.sound);
+        app->applicationDidEnterBackground();
+        EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.001f);
+        app->applicationWillEnterForeground();
+        EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.musicVolume) << c.music << c.sound;
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.effectsVolume) << c.music << c.sound;
+    }
+}
+
+TEST_F(GameAppLaunchTest, SwitchesAreSavedAndSetTheVolumes) {
+    launch();
+    GameApp::setMusicStatus(false);
+    GameApp::setSoundStatus(false);
+    EXPECT_FALSE(store().getBoolForKey("isMusicOn", true));
+    EXPECT_FALSE(store().getBoolForKey("isSoundOn", true));
+    EXPECT_FLOAT_EQ(engine::Audio::getInstance().getEffectsVolume(), 0.001f);
+    restartApp();
+    launch();
+    EXPECT_FALSE(isMusicOn);
+    EXPECT_FALSE(isSoundOn);
+    EXPECT_FLOAT_EQ(engine::Audio::getInstance().getBackgroundMusicVolume(), 0.0f);
+}
+
+TEST_F(GameAppLaunchTest, ACorruptSettingsFileStartsAFreshGuestWithoutCrashing) {
+    launch();
+    restartApp();
+    writeFile(dataDir_ + "UserDefault.json", "{\"isGameLaunchFirstTime\": tru");
+    store().setFile(dataDir_ + "UserDefault.json");
+    engine::Random::getInstance().scriptInts({2222});
+    launch();
+    EXPECT_EQ(my_info.PlayerGuestName, "Guest2222");
+    EXPECT_EQ(my_info.Coin, 500);
+    EXPECT_TRUE(store().getBoolForKey("isGameLaunchFirstTime"));
+    // The broken file was kept aside, not lost.
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_)) {
+        keptAside |= entry.path().filename().string().find("UserDefault.json.corrupt-") == 0;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
+TEST_F(GameAppLaunchTest, AppInitHookReplacesAnEarlierApplication) {
+    GameApp* first = GameApp::createApplication();
+    GameApp* second = GameApp::createApplication();
+    EXPECT_EQ(GameApp::getApplication(), second);
+    (void)first;  // destroyed by the second create
+    const GLContextAttrs attrs = second->initGLContextAttrs();
+    EXPECT_EQ(attrs.depthBits, 24);
+    EXPECT_EQ(attrs.stencilBits, 8);
+    EXPECT_FALSE(attrs.multisampling);
+}
+
+}  // namespace
