@@ -63,7 +63,8 @@ TEST_F(SdlRendererTest, RotationFlipsAndNonUniformScaleLandOnTheRightPixels) {
         {"mirrored y", 1, -1, 0, {{-10, 5, kGreen}, {10, 5, kWhite}, {-10, -5, kRed}, {10, -5, kBlue}}},
         {"stretched 2 x 0.5", 2, 0.5f, 0,
          {{-35, 2, kRed}, {35, -2, kWhite}, {0, 8, kBlack}, {-45, 0, kBlack}}},
-        {"mirrored x and turned 90", -1, 1, 90, {{5, 10, kBlue}, {-5, 10, kRed}, {-5, -10, kGreen}, {5, -10, kWhite}}},
+        // A mirror across the diagonal: still an upright rectangle on screen, with the picture transposed.
+        {"mirrored x and turned 90", -1, 1, 90, {{5, 10, kBlue}, {-5, 10, kWhite}, {-5, -10, kGreen}, {5, -10, kRed}}},
     };
     const GLView view = pixelView(100, 100);
     for (const TransformCase& c : cases) {
@@ -155,10 +156,13 @@ TEST_F(SdlRendererTest, VertexColoursBlendAcrossATriangle) {
     list.addTriangles(nullptr, {Vertex{Vec2(0, 0), kRed}, Vertex{Vec2(90, 0), kGreen}, Vertex{Vec2(0, 90), kBlue}});
     sdl::RenderedFrame frame;
     ASSERT_TRUE(renderer_->renderToFrame(list, pixelView(100, 100), frame));
-    EXPECT_TRUE(colorNear(at(frame, 2, 2), kRed, 12));
-    EXPECT_TRUE(colorNear(at(frame, 85, 2), kGreen, 16));
-    EXPECT_TRUE(colorNear(at(frame, 2, 85), kBlue, 16));
-    EXPECT_TRUE(colorNear(at(frame, 30, 30), Color4B(85, 85, 85, 255), 12));
+    // The weights of the three corners at the pixel's centre.
+    auto expected = [](int x, int y) {
+        const float g = (float(x) + 0.5f) / 90, b = (float(y) + 0.5f) / 90;
+        return Color4B(uint8_t(255 * (1 - g - b)), uint8_t(255 * g), uint8_t(255 * b), 255);
+    };
+    for (const Vec2& p : {Vec2(2, 2), Vec2(80, 3), Vec2(3, 80), Vec2(30, 30), Vec2(10, 60)})
+        EXPECT_TRUE(colorNear(at(frame, int(p.x), int(p.y)), expected(int(p.x), int(p.y)), 5)) << p.x << "," << p.y;
     EXPECT_TRUE(colorNear(at(frame, 80, 80), kBlack));
 }
 

@@ -1,0 +1,42 @@
+// Uploads Texture2D pixels into one SDL_Renderer's textures, lazily on first draw and again when
+// the texture's version changes. The handle kept in the Texture2D remembers which renderer made
+// it (a generation id), so a texture that outlives its renderer is neither drawn with nor freed
+// through a dead SDL_Renderer; the next renderer simply uploads it again.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+class Texture2D;
+}
+
+namespace engine::sdl {
+
+class TextureUploader {
+public:
+    explicit TextureUploader(SDL_Renderer* renderer);
+    // Marks the generation dead; the SDL_Renderer frees its own textures when it is destroyed.
+    ~TextureUploader();
+    TextureUploader(const TextureUploader&) = delete;
+    TextureUploader& operator=(const TextureUploader&) = delete;
+
+    // The SDL texture holding `texture`'s current pixels; null when the upload failed (logged
+    // once per version). `fromPremultiplied` asks for a copy with the colour divided by alpha,
+    // so that pictures stored premultiplied blend correctly with SDL's straight-alpha modes.
+    SDL_Texture* get(Texture2D* texture, bool fromPremultiplied = false);
+
+    uint64_t generation() const { return generation_; }
+    // How many times pixels were sent to the renderer (tests check lazy re-uploads).
+    uint64_t uploadCount() const { return uploads_; }
+
+    // Whether a renderer of this generation still lives.
+    static bool isAlive(uint64_t generation);
+
+private:
+    SDL_Renderer* renderer_;
+    uint64_t generation_;
+    uint64_t uploads_ = 0;
+};
+
+}  // namespace engine::sdl
