@@ -1,0 +1,226 @@
+#include "FacebookBridge.h"
+
+#include <cstring>
+
+#include "GameApp.h"
+#include "ShellHooks.h"
+#include "TextCut.h"
+#include "engine/Base64.h"
+#include "engine/HttpClient.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+using platform::social::SocialPlugin;
+
+namespace {
+FacebookBridge* instance = nullptr;
+// Counts every player-picture request of the process, so only the latest may set the photo.
+uint64_t playerPhotoRequests = 0;
+
+const char* kPlaceholderPhoto = "Dummy_photo_0.png";
+
+// The text of a string member; anything else (missing, null, a number) is empty, never "null".
+std::string textOf(const engine::JsonValue& object, const char* key) {
+    const engine::JsonValue value = object.get(key);
+    return value.isString() ? value.asString() : std::string();
+}
+
+bool startsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t offset = 0) {
+    const size_t n = std::strlen(magic);
+    return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, magic, n) == 0;
+}
+
+// Fetches a picture and hands its bytes to `done` on the main thread when it is one.
+void fetchPicture(const std::string& url, const char* whose, std::function<void(const std::vector<uint8_t>&)> done) {
+    if (!isFetchablePictureUrl(url)) {
+        engine::log("Picture address for %s is not an http or https address; not fetched", whose);
+        return;
+    }
+    engine::HttpRequest request;
+    request.type = engine::HttpRequest::Type::Get;
+    request.url = url;
+    request.maxBodyBytes = FacebookBridge::kMaxPhotoBytes;
+    const std::string who = whose;
+    engine::HttpClient::getInstance().send(std::move(request), [done, who](engine::HttpClient*, engine::HttpResponse* response) {
+        if (!response || !response->succeeded) {
+            engine::log("Picture download for %s failed", who.c_str());
+            return;
+        }
+        if (!looksLikePicture(response->body)) {
+            engine::log("Picture download for %s is not a picture (%d bytes); the old one stays", who.c_str(),
+                        static_cast<int>(response->body.size()));
+            return;
+        }
+        done(response->body);
+    });
+}
+
+std::string photoText(const std::vector<uint8_t>& bytes) { return engine::base64Encode(bytes); }
+}  // namespace
+
+bool isFetchablePictureUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+bool looksLikePicture(const std::vector<uint8_t>& bytes) {
+    return startsWith(bytes, "\x89PNG\r\n\x1a\n") || startsWith(bytes, "\xFF\xD8\xFF") || startsWith(bytes, "GIF8") ||
+           startsWith(bytes, "BM") || (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8));
+}
+
+FacebookBridge* FacebookBridge::getInstance() {
+    if (!instance) instance = new FacebookBridge();
+    return instance;
+}
+
+void FacebookBridge::destroyInstance() {
+    if (!instance) return;
+    if (SocialPlugin::getInstance().getListener() == instance) SocialPlugin::getInstance().setListener(nullptr);
+    instance->release();
+    instance = nullptr;
+}
+
+void FacebookBridge::initSDKBox() { SocialPlugin::getInstance().init(); }
+
+void FacebookBridge::loadSDKBox() { SocialPlugin::getInstance().setListener(getInstance()); }
+
+void FacebookBridge::login() {
+    getInstance()->loginFailed = false;
+    SocialPlugin::getInstance().login({"email", "public_profile"});
+}
+
+bool FacebookBridge::isLoginFailed() { return getInstance()->loginFailed; }
+
+bool FacebookBridge::isLogin() { return SocialPlugin::getInstance().isLoggedIn(); }
+
+void FacebookBridge::logout() { SocialPlugin::getInstance().logout(); }
+
+void FacebookBridge::onLogin(bool isLogin, const std::string& message) {
+    if (!isLogin) {
+        loginFailed = true;
+        engine::log("Failed Login");
+    }
+    engine::log("onLogin : %d : %s", isLogin ? 1 : 0, message.c_str());
+}
+
+void FacebookBridge::getUserInformation(std::string path) {
+    SocialPlugin::getInstance().api(path, "GET", {{"fields", kProfileFields}}, path == "me" ? "me_more" : "other_more");
+}
+
+void FacebookBridge::onAPI(const std::string& tag, const std::string& jsonData) {
+    if (tag == "me_more") {
+        applyProfileAnswer(jsonData, true);
+    } else if (tag == "other_more") {
+        applyProfileAnswer(jsonData, false);
+    }
+}
+
+void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFields) {
+    engine::JsonValue answer;
+    if (!engine::parseJson(jsonText, answer) || !answer.isObject()) {
+        engine::log("Profile answer is not a JSON object; ignored");
+        return;
+    }
+    // Without a user id the answer names nobody: no social identity, no picture.
+    const std::string id = textOf(answer, "id");
+    if (id.empty()) {
+        engine::log("Profile answer has no user id; ignored");
+        return;
+    }
+    const std::string url = textOf(answer.getObject("picture").getObject("data"), "url");
+    if (url.empty()) {
+        engine::log("Profile answer has no picture address");
+    } else {
+        getUserPhoto(url);
+    }
+    if (!fillFields) return;
+    my_info.FBUserId = id;
+    my_info.PlayerName = cutTextWithEllipsis(textOf(answer, "name"), kShownNameMaxBytes);
+    my_info.PlayerFirstName = textOf(answer, "first_name");
+    my_info.PlayerLastName = textOf(answer, "last_name");
+    my_info.PlayerEmail = textOf(answer, "email");
+}
+
+void FacebookBridge::getUserPhoto(const std::string& url) {
+    const uint64_t request = ++playerPhotoRequests;
+    fetchPicture(url, "the player", [request](const std::vector<uint8_t>& bytes) {
+        // An older download that finishes late must not replace the newer picture.
+        if (request != playerPhotoRequests) return;
+        my_info.PlayerPhoto = photoText(bytes);
+    });
+}
+
+void FacebookBridge::getUserPhoto(const std::string& url, int index) {
+    if (index < 1 || static_cast<size_t>(index) > friendList.size()) {
+        engine::log("No friend at position %d for a picture", index);
+        return;
+    }
+    // The list may be rebuilt before the picture arrives, so the picture finds its friend by
+    // user id, not by position.
+    const std::string uid = friendList[static_cast<size_t>(index) - 1].uid;
+    fetchPicture(url, "a friend", [uid](const std::vector<uint8_t>& bytes) {
+        if (!instance) return;
+        bool placed = false;
+        for (PlayerFBInfo& info : instance->friendList) {
+            if (info.uid != uid) continue;
+            info.photo = photoText(bytes);
+            placed = true;
+        }
+        if (!placed) engine::log("Picture for a friend no longer in the list dropped");
+    });
+}
+
+void FacebookBridge::refreshFriendList() {
+    friendList.clear();
+    SocialPlugin::getInstance().fetchFriends();
+}
+
+void FacebookBridge::onFetchFriends(bool, const std::string& message) {
+    engine::log("onFetchFriends : %s", message.c_str());
+    // The list holds the friends of the last fetch, even if the plug-in reports twice.
+    friendList.clear();
+    const std::string placeholder = GameApp::getPhotoTextFromImage(kPlaceholderPhoto);
+    for (const platform::social::SocialFriend& record : SocialPlugin::getInstance().getFriends()) {
+        if (record.userId.empty()) {
+            engine::log("Friend record without a user id skipped");
+            continue;
+        }
+        PlayerFBInfo info;
+        info.uid = record.userId;
+        info.name = record.name;
+        info.firstName = record.firstName;
+        info.lastName = record.lastName;
+        info.email = record.email;
+        info.installed = record.installed;
+        info.photo = placeholder;
+        friendList.push_back(info);
+        getUserPhoto(record.pictureUrl, static_cast<int>(friendList.size()));
+    }
+}
+
+std::vector<PlayerFBInfo> FacebookBridge::getFriendList() { return friendList; }
+
+void FacebookBridge::inviteFriendsWithInviteIds_fb(const std::vector<std::string>& ids, const std::string& title,
+                                                   const std::string& text) {
+    SocialPlugin::getInstance().inviteFriendsWithInviteIds(ids, title, text);
+}
+
+void FacebookBridge::onSharedSuccess(const std::string&) { engine::log("onSharedSuccess"); }
+void FacebookBridge::onSharedFailed(const std::string&) { engine::log("onSharedFailed"); }
+void FacebookBridge::onSharedCancel() { engine::log("onSharedCancel"); }
+void FacebookBridge::onPermission(bool, const std::string&) { engine::log("onPermission"); }
+void FacebookBridge::onRequestInvitableFriends(const std::string&) { engine::log("onRequestInvitableFriends"); }
+void FacebookBridge::onInviteFriendsWithInviteIdsResult(bool, const std::string&) {}
+void FacebookBridge::onInviteFriendsResult(bool, const std::string&) { engine::log("onInviteFriendsResult"); }
+void FacebookBridge::onGetUserInfo(const platform::social::SocialFriend&) { engine::log("onGetUserInfo"); }
+void FacebookBridge::onRequestGiftResult(bool, const std::string&) { engine::log("onRequestGiftResult"); }
+void FacebookBridge::onSendGiftResult(bool, const std::string&) { engine::log("onSendGiftResult"); }
+
+void registerFacebookBridgeHooks() {
+    ShellHooks& hooks = shellHooks();
+    hooks.socialInit = [] {
+        FacebookBridge::getInstance()->initSDKBox();
+        FacebookBridge::loadSDKBox();
+    };
+    hooks.socialIsLogin = [] { return FacebookBridge::getInstance()->isLogin(); };
+    hooks.socialRefreshFriendList = [] { FacebookBridge::getInstance()->refreshFriendList(); };
+}
