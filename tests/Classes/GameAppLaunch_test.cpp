@@ -310,3 +310,69 @@ TEST_F(GameAppLaunchTest, AppInitHookReplacesAnEarlierApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameAppLaunchTest, LaunchRunsInTheStatedOrder) {
+    std::vector<std::string> steps;
+    shellHooks().socialInit = [&] {
+        steps.push_back("social");
+        EXPECT_EQ(screenSize, engine::Size(0, 0));  // before the layout
+        EXPECT_EQ(Database::getInstance()->cloud()->pendingOperations(), 0);  // before the cloud reads
+    };
+    shellHooks().adsCreate = [&](int64_t launchSeconds) {
+        steps.push_back("ads");
+        EXPECT_EQ(launchSeconds, engine::Clock::getInstance().nowSeconds());
+        EXPECT_EQ(LobbyEntryValue.size(), 12u);
+        EXPECT_FALSE(my_info.PlayerGuestName.empty());
+        EXPECT_EQ(Player_name[6], "Player 6");
+    };
+    shellHooks().createFirstScene = [&]() -> engine::Scene* {
+        steps.push_back("first scene");
+        return nullptr;
+    };
+    GameApp::createApplication()->applicationDidFinishLaunching();
+    EXPECT_EQ(steps, (std::vector<std::string>{"social", "ads", "first scene"}));
+}
+
+TEST_F(GameAppLaunchTest, LoadCutsLongNamesAndRefreshesFriendsWhenLoggedIn) {
+    struct Case { const char* stored; const char* loaded; };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ"},      // exactly 17 bytes
+        {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOPQ..."},  // 18 bytes
+        {"\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\xD0\x98\xD0\x99",  // 10 Cyrillic letters
+         "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97..."},
+    };
+    for (const auto& c : cases) {
+        store().setStringForKey("PlayerName", c.stored);
+        GameApp::getDataPlayer();
+        EXPECT_EQ(my_info.PlayerName, c.loaded);
+    }
+    int refreshed = 0;
+    shellHooks().socialRefreshFriendList = [&] { ++refreshed; };
+    GameApp::getDataPlayer();
+    EXPECT_EQ(refreshed, 0);  // not logged in
+    shellHooks().socialIsLogin = [] { return true; };
+    GameApp::getDataPlayer();
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(GameAppLaunchTest, ProfileSaveWritesEveryKeyAndTheLocalSaveTime) {
+    launch();
+    my_info.PlayerEmail = "a@b.c";
+    my_info.SnakeMultiplayerLose = 9;
+    country = 17;
+    avalableNoOfChanceToViewVideoForSpin = 2;
+    my_info.installed = true;
+    engine::Clock::getInstance().advanceMillis(1234);
+    GameApp::updatedDataSetPlayer();
+    store().reload();
+    EXPECT_EQ(store().getStringForKey("PlayerEmail"), "a@b.c");
+    EXPECT_EQ(store().getIntegerForKey("SnakeMultiplayerLose"), 9);
+    EXPECT_EQ(store().getIntegerForKey("country"), 17);
+    EXPECT_EQ(store().getIntegerForKey("avalableNoOfChanceToViewVideoForSpin"), 2);
+    EXPECT_EQ(store().getStringForKey("offlinedataupdate"), std::to_string(engine::Clock::getInstance().nowMillis()));
+    EXPECT_FALSE(store().hasKey("installed"));
+}
+
+}  // namespace
