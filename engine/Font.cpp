@@ -1,0 +1,84 @@
+#include "Font.h"
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "FileUtils.h"
+#include "Log.h"
+
+namespace engine {
+
+const char* const kBundledFontFile = "ARLRDBD.ttf";
+const char* const kFallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+namespace {
+
+bool initTtf() {
+    static const bool ok = [] {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        log("Font: SDL_ttf cannot start: %s", TTF_GetError());
+        return false;
+    }();
+    return ok;
+}
+
+std::set<std::string>& loggedNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+bool fileExists(const std::string& path) {
+    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    if (!f) return false;
+    SDL_RWclose(f);
+    return true;
+}
+
+std::string bundledFont() {
+    const std::string bundled = FileUtils::getInstance().fullPathForFilename(kBundledFontFile);
+    if (!bundled.empty()) return bundled;
+    return fileExists(kFallbackFontPath) ? kFallbackFontPath : "";
+}
+
+}  // namespace
+
+std::string resolveFontFile(const std::string& name) {
+    if (!name.empty()) {
+        const std::string full = FileUtils::getInstance().fullPathForFilename(name);
+        if (!full.empty()) return full;
+        if (loggedNames().insert(name).second) log("Font: %s not found; the bundled font stands in", name.c_str());
+    }
+    return bundledFont();
+}
+
+std::string resolveSystemFont(const std::string& name) {
+    // A name that is itself a font file we ship is used as such.
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) return resolveFontFile(name);
+    return bundledFont();
+}
+
+TTF_Font* getFont(const std::string& path, int pixelSize, int outline, int style) {
+    if (path.empty() || !initTtf()) return nullptr;
+    if (pixelSize < 1) pixelSize = 1;
+    if (outline < 0) outline = 0;
+    using Key = std::tuple<std::string, int, int, int>;
+    // Never closed: labels may draw until the very end of the process.
+    static std::map<Key, TTF_Font*> fonts;
+    const Key key{path, pixelSize, outline, style};
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        if (loggedNames().insert(path).second) log("Font: cannot open %s: %s", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontStyle(font, style);
+    TTF_SetFontOutline(font, outline);
+    fonts[key] = font;
+    return font;
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "TextureCache.h"
+
+#include <vector>
+
+#include "FileUtils.h"
+#include "Image.h"
+#include "Log.h"
+#include "Texture2D.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    // Never destroyed: textures may hold backend handles that must not be freed after the
+    // backend has shut down at exit.
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+std::string TextureCache::keyFor(const std::string& fileOrKey) const {
+    if (textures_.count(fileOrKey)) return fileOrKey;
+    const std::string full = FileUtils::getInstance().fullPathForFilename(fileOrKey);
+    return full.empty() ? fileOrKey : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    if (file.empty()) {
+        log("TextureCache: no picture file name given");
+        return nullptr;
+    }
+    const std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    if (full.empty()) {
+        if (failed_.insert(file).second) log("TextureCache: picture %s not found", file.c_str());
+        return nullptr;
+    }
+    auto it = textures_.find(full);
+    if (it != textures_.end()) return it->second;
+    // A file that failed to decode is not decoded again on every request.
+    if (failed_.count(full)) return nullptr;
+
+    Image image;
+    Texture2D* texture = nullptr;
+    if (decodeImageFile(full, image))
+        texture = Texture2D::createWithPixels(image.width, image.height, std::move(image.pixels), file);
+    if (!texture) {
+        failed_.insert(full);
+        log("TextureCache: picture %s cannot be decoded", file.c_str());
+        return nullptr;
+    }
+    texture->retain();
+    textures_[full] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    if (key.empty()) {
+        log("TextureCache: an image needs a key to be cached");
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithPixels(image.width, image.height, image.pixels, key);
+    if (!texture) {
+        log("TextureCache: image for key %s has no usable pixels", key.c_str());
+        return nullptr;
+    }
+    removeTextureForKey(key);
+    texture->retain();
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(keyFor(key));
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
+    for (const auto& [key, t] : textures_)
+        if (t == texture) return key;
+    return "";
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second != texture) continue;
+        textures_.erase(it);
+        texture->release();
+        return;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(keyFor(key));
+    if (it == textures_.end()) return;
+    Texture2D* texture = it->second;
+    textures_.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : textures_) entry.second->release();
+    textures_.clear();
+    failed_.clear();
+}
+
+}  // namespace engine
