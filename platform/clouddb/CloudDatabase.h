@@ -55,7 +55,7 @@ public:
     bool valid() const { return state_ != nullptr; }
     FutureStatus status() const { return state_ && state_->done ? FutureStatus::Complete : FutureStatus::Pending; }
     Error error() const { return state_ ? state_->error : Error::None; }
-    const std::string& errorMessage() const { return state_->message; }
+    std::string errorMessage() const { return state_ ? state_->message : std::string(); }
     // Null while pending or after a failure.
     const T* result() const { return state_ && state_->done && state_->error == Error::None ? &state_->value : nullptr; }
     // Runs `cb` on the main thread once the operation has completed (on a later frame when it

@@ -95,7 +95,8 @@ public:
     int callCount(const std::string& name) const;
     void clearCallLog() { callLog_.clear(); }
 
-    // Back to a fresh host (tests): online, nothing missing, no answers, no hooks.
+    // Back to a fresh host (tests): online, nothing missing, no answers, no hooks, no device-id
+    // override; the data folder stays.
     void reset();
 
 private:
