@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "AdNetwork.h"
+#include "FacebookBridge.h"
 #include "GameApp.h"
 #include "Options.h"
 #include "ScriptRunner.h"
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
 
     Director* director = Director::getInstance();
     director->getOpenGLView()->setFrameSize(float(options.windowWidth), float(options.windowHeight));
+    registerAdNetworkHooks();
+    registerFacebookBridgeHooks();
     GameApp* app = GameApp::createApplication();
     if (!app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "ludo: the launch failed\n");
