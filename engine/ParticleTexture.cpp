@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FileUtils.h"
-#include "Image.h"
+#include "TextureCache.h"
 #include "Log.h"
 #include "Texture2D.h"
 
@@ -39,14 +39,9 @@ Texture2D* loadParticleTexture(const std::string& textureFile, const std::string
         return generatedSoftDot();
     }
     // Beside the plist first (editors save the two together), then as a resource.
-    for (const std::string& candidate : {plistDir + textureFile, textureFile}) {
-        if (candidate.empty() || !FileUtils::getInstance().isFileExist(candidate)) continue;
-        Image image;
-        if (!decodeImageFile(candidate, image)) break;
-        if (Texture2D* t = Texture2D::createWithPixels(image.width, image.height, std::move(image.pixels), textureFile))
-            return t;
-        break;
-    }
+    const std::string beside = plistDir + textureFile;
+    const bool besideExists = !plistDir.empty() && FileUtils::getInstance().isFileExist(beside);
+    if (Texture2D* t = TextureCache::getInstance()->addImage(besideExists ? beside : textureFile)) return t;
     log("ParticleSystem: cannot load '%s'; using a soft dot", textureFile.c_str());
     return generatedSoftDot();
 }

@@ -30,7 +30,7 @@ void ListView::insertCustomItem(Widget* item, int index) {
     item->retain();
     items_.insert(items_.begin() + index, item);
     if (selected_ >= index) ++selected_;
-    layoutDirty_ = true;
+    doLayout();
 }
 
 void ListView::removeItem(int index) {
@@ -40,9 +40,9 @@ void ListView::removeItem(int index) {
     items_.erase(items_.begin() + index);
     if (selected_ == index) selected_ = -1;
     else if (selected_ > index) --selected_;
-    layoutDirty_ = true;
     getInnerContainer()->removeChild(item, true);
     item->release();
+    doLayout();
 }
 
 void ListView::removeLastItem() { removeItem(int(items_.size()) - 1); }
@@ -52,8 +52,8 @@ void ListView::removeAllItems() {
     items.swap(items_);
     for (Widget* item : items) item->release();
     selected_ = -1;
-    layoutDirty_ = true;
     getInnerContainer()->removeAllChildrenWithCleanup(true);
+    doLayout();
 }
 
 void ListView::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0); }

@@ -51,7 +51,8 @@ public:
     void scrollToItem(int index, const Vec2& ratioInView = Vec2(0.5f, 0.5f), const Vec2& itemAnchor = Vec2(0.5f, 0.5f),
                       float seconds = 0.5f);
 
-    // Places the items now (otherwise done before the next draw, touch or measurement).
+    // Places the items now. Adding and removing items does it at once; a row that changes size
+    // later is placed again before the next draw, touch or measurement.
     void doLayout();
 
     // A widget added as a child becomes the last item; removing an item's node takes it out of

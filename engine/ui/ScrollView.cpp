@@ -311,7 +311,7 @@ void ScrollView::drawScrollBars(DrawList& list, const AffineTransform& toWorld) 
         // pos.y runs from -range (top shown) to 0 (bottom shown).
         const float fromTop = std::clamp((pos.y + range) / range, 0.0f, 1.0f);
         const float top = view.height - scrollBarCorner_.y - fromTop * (track - length);
-        const float x = view.width - scrollBarCorner_.x - scrollBarWidth_ / 2;
+        const float x = view.width - scrollBarCorner_.x - scrollBarWidth_;
         addRect(list, toWorld, Rect(x, top - length, scrollBarWidth_, length), color);
     }
     if (direction_ != Direction::VERTICAL && direction_ != Direction::NONE && inner.width > view.width) {
@@ -320,7 +320,7 @@ void ScrollView::drawScrollBars(DrawList& list, const AffineTransform& toWorld) 
         const float range = inner.width - view.width;
         const float fromLeft = std::clamp(-pos.x / range, 0.0f, 1.0f);
         const float left = scrollBarCorner_.x + fromLeft * (track - length);
-        const float y = scrollBarCorner_.y - scrollBarWidth_ / 2;
+        const float y = scrollBarCorner_.y;
         addRect(list, toWorld, Rect(left, y, length, scrollBarWidth_), color);
     }
 }

@@ -74,8 +74,8 @@ public:
     // Off: the bar stays on screen; on: it shows while scrolling and fades out after.
     void setScrollBarAutoHideEnabled(bool on) { scrollBarAutoHide_ = on; }
     bool isScrollBarAutoHideEnabled() const { return scrollBarAutoHide_; }
-    // Distance of the bar's centre line from the right edge (x) and of its ends from the top and
-    // bottom (y); the horizontal bar mirrors it from the bottom edge.
+    // Gap between the vertical bar and the view's right edge (x), and between its ends and the
+    // top and bottom edges (y); the horizontal bar keeps the same gaps from the bottom edge.
     void setScrollBarPositionFromCorner(const Vec2& p) { scrollBarCorner_ = p; }
     const Vec2& getScrollBarPositionFromCorner() const { return scrollBarCorner_; }
     void setBackGroundColorType(BackGroundColorType t) { backgroundType_ = t; }
@@ -137,7 +137,7 @@ private:
     Color3B scrollBarColor_{52, 65, 87};
     uint8_t scrollBarOpacity_ = 100;
     float scrollBarWidth_ = 4;
-    Vec2 scrollBarCorner_{8, 8};
+    Vec2 scrollBarCorner_{4, 4};
     float scrollBarShownFor_ = 0;  // seconds left before an auto-hiding bar fades
 
     BackGroundColorType backgroundType_ = BackGroundColorType::NONE;
