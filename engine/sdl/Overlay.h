@@ -10,12 +10,12 @@
 #include <tuple>
 
 #include "engine/Ref.h"
+#include "engine/Texture2D.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 class DrawList;
-class Texture2D;
 }  // namespace engine
 
 namespace engine::sdl {

@@ -99,7 +99,15 @@ int clampToInt(float value, int lo, int hi) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, TextureUploader& textures) : renderer_(renderer), textures_(textures) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, TextureUploader& textures) : renderer_(renderer), textures_(textures) {
+    // GPU renderers blend premultiplied pixels exactly; SDL's software renderer has only the
+    // standard modes, so there the picture and colour are unpremultiplied and alpha-blended.
+    premultipliedBlend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    hasPremultipliedBlend_ = SDL_SetRenderDrawBlendMode(renderer_, premultipliedBlend_) == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 SdlPainter::~SdlPainter() { destroySnapshots(); }
 
@@ -257,13 +265,14 @@ SDL_Texture* SdlPainter::snapshotTexture(int depth) {
 }
 
 void SdlPainter::addTriangles(const DrawCommand& command) {
-    const bool premultiplied = command.blend == BlendMode::Premultiplied;
+    const bool premultiplied = command.blend == BlendMode::Premultiplied && !hasPremultipliedBlend_;
     SDL_Texture* texture = nullptr;
     if (command.texture) {
         texture = textures_.get(command.texture, premultiplied);
         if (!texture) return;  // the upload failure is logged once
     }
-    const SDL_BlendMode blend = sdlBlend(command.blend);
+    const SDL_BlendMode blend =
+        command.blend == BlendMode::Premultiplied && hasPremultipliedBlend_ ? premultipliedBlend_ : sdlBlend(command.blend);
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;

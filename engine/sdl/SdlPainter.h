@@ -59,6 +59,8 @@ private:
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    SDL_BlendMode premultipliedBlend_ = SDL_BLENDMODE_BLEND;
+    bool hasPremultipliedBlend_ = false;
     bool loggedDrawError_ = false, loggedWindowClip_ = false;
 
     std::vector<SDL_Texture*> snapshots_;  // one per clip nesting depth, frame-sized
