@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 
 namespace platform::ads {
@@ -13,17 +14,17 @@ namespace {
 constexpr float kCloseButtonSize = 96;
 constexpr float kCloseButtonMargin = 24;
 
-// Text on the placeholders (labels arrive with the text engine; until then a named node).
-engine::Node* addAdOverlayText(engine::Node* parent, const std::string& text, float, const engine::Vec2& position) {
-    engine::Node* label = engine::Node::create();
-    label->setName(text);
+engine::Node* addAdOverlayText(engine::Node* parent, const std::string& text, float size, const engine::Vec2& position) {
+    engine::Label* label = engine::Label::createWithSystemFont(text, "", size);
+    if (!label) return nullptr;
+    label->setTextColor(engine::Color4B(255, 255, 255, 255));
     label->setPosition(position);
     parent->addChild(label, 3);
     return label;
 }
 
 void setAdOverlayText(engine::Node* label, const std::string& text) {
-    if (label) label->setName(text);
+    if (auto* l = dynamic_cast<engine::Label*>(label)) l->setString(text);
 }
 }  // namespace
 

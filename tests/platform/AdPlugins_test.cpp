@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "platform/ads/AdDriverEvents.h"
 #include "platform/ads/AdMobPlugin.h"
@@ -75,6 +76,15 @@ protected:
         const engine::Rect box = screen ? screen->getCloseButtonWorldBox() : engine::Rect();
         return {box.getMidX(), box.getMidY()};
     }
+    static bool screenShowsText(const std::string& text) {
+        engine::Node* screen = sceneChild("AdScreen");
+        if (!screen) return false;
+        for (engine::Node* child : screen->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            if (label && label->getString() == text) return true;
+        }
+        return false;
+    }
     RecordingListener listener;
 };
 
@@ -124,6 +134,7 @@ TEST_F(AdPlugins, AdMobCloseButtonBeforeAndAfterTheCountdown) {
 
     admob.show("rewarded");
     frames(30);
+    EXPECT_TRUE(screenShowsText("Reward in 2 s"));
     tap(closeButtonCentre());
     frames(2);
     EXPECT_EQ(listener.events, (Events{"present rewarded", "willDismiss rewarded", "didDismiss rewarded"}));
@@ -132,6 +143,7 @@ TEST_F(AdPlugins, AdMobCloseButtonBeforeAndAfterTheCountdown) {
     admob.setReady("rewarded", true);
     admob.show("rewarded");
     frames(150);
+    EXPECT_TRUE(screenShowsText("Tap X to close"));
     tap(closeButtonCentre());
     frames(3);
     EXPECT_EQ(listener.events,
