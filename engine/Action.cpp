@@ -1,8 +1,16 @@
 #include "Action.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+bool stopRequested = false;
+}
+
+bool Action::isStopRequested() { return stopRequested; }
+void Action::setStopRequested(bool on) { stopRequested = on; }
 
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target_ = target;
@@ -16,26 +24,29 @@ bool ActionInterval::initWithDuration(float duration) {
     // A zero duration would divide by zero; the smallest positive step keeps "done at once".
     duration_ = duration > 0 ? duration : 1e-6f;
     elapsed_ = 0;
-    firstTick_ = true;
     return true;
 }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
-    firstTick_ = true;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_; }
+bool ActionInterval::isDone() const { return elapsed_ + kTimeTolerance >= duration_; }
+
+float ActionInterval::getOvershoot() const {
+    return static_cast<float>(std::max(0.0, elapsed_ - double(duration_)));
+}
+
+float ActionInterval::progress() const {
+    if (isDone()) return 1.0f;
+    return static_cast<float>(std::max(0.0, elapsed_ / std::max(double(duration_), 1e-6)));
+}
 
 void ActionInterval::step(float dt) {
-    if (firstTick_) {
-        firstTick_ = false;
-        elapsed_ = 0;
-    } else {
-        elapsed_ += dt;
-    }
-    update(std::max(0.0f, std::min(1.0f, elapsed_ / std::max(duration_, 1e-6f))));
+    // Time never runs backwards here; a NaN frame time counts as no time.
+    if (dt > 0) elapsed_ += dt;
+    update(progress());
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -2,12 +2,18 @@
 // an interval action maps elapsed/duration to update(t) with t in [0, 1]; an instant action does
 // its work in its first step. Actions are Refs: retained by the manager while they run, and every
 // action can be cloned, so one built action can be run on many nodes or run again.
+// Time counts from the frame after the action is run: run at frame k, a 0.5 s action run at
+// 60 fps ends in frame k + 30, the same frame as a 0.5 s one-shot schedule made at that moment.
 #pragma once
 #include "Ref.h"
 
 namespace engine {
 
 class Node;
+
+// Sums of per-frame float steps fall a hair short of round durations (60 x 1/60 s < 1 s);
+// an action or timer this close to its end counts as ended, so it ends in the frame it should.
+constexpr double kTimeTolerance = 1e-5;
 
 class Action : public Ref {
 public:
@@ -21,7 +27,7 @@ public:
     virtual bool isDone() const { return true; }
     // One frame of `dt` seconds.
     virtual void step(float dt);
-    // Progress 0..1.
+    // Progress 0..1 (eases may pass values a little outside).
     virtual void update(float) {}
 
     Node* getTarget() const { return target_; }
@@ -29,17 +35,30 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
+    // True while the action the manager is stepping has been stopped from inside that same step
+    // (a call in a sequence that stops its own node's actions). Sequences and repeats then run
+    // only the instant steps due in this tick and start nothing timed; the manager stops the
+    // action when its step returns.
+    static bool isStopRequested();
+
 protected:
     Action() = default;
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
+
+private:
+    friend class ActionManager;
+    static void setStopRequested(bool on);
 };
 
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
+    // The action that undoes this one over the same time, or null where there is no natural one
+    // (absolute targets such as move-to).
+    virtual FiniteTimeAction* reverse() const { return nullptr; }
 
 protected:
     float duration_ = 0;
@@ -51,11 +70,14 @@ public:
     void startWithTarget(Node* target) override;
     bool isDone() const override;
     void step(float dt) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
+    // Time stepped past the end (what a repeat carries into its next round); 0 while running.
+    float getOvershoot() const;
 
 protected:
-    float elapsed_ = 0;
-    bool firstTick_ = true;
+    // Progress for the elapsed time: exactly 1 once the end is reached.
+    float progress() const;
+    double elapsed_ = 0;  // double: thousands of frame steps must not drift
 };
 
 class ActionInstant : public FiniteTimeAction {

@@ -1,9 +1,15 @@
-// Runs the actions of every node once per frame, in the order they were run.
+// Runs the actions of every node once per frame, in the order the nodes first ran an action.
 // An action may start or stop actions (its own node's too) while it steps: the stepping action
-// stays alive until its step returns, and an action stopped mid-frame never steps again.
+// and its node stay alive until its step returns, an action stopped mid-frame never steps again,
+// and one stopped from inside its own step finishes the instant steps due in that tick first.
+// Actions run during the frame's pass take their first (zero-time) step in that same pass, so
+// their leading instant steps happen in the tick they were started; their time counts from the
+// next frame, like that of actions run anywhere else.
 #pragma once
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,16 +34,31 @@ public:
     void update(float dt);
 
 private:
-    struct Entry {
-        std::vector<Action*> actions;  // null slots are stopped actions awaiting the sweep
-        bool paused = false;
-        size_t live = 0;
-        unsigned long long order = 0;
+    struct Slot {
+        Action* action = nullptr;  // null: stopped, awaiting the sweep
+        bool fresh = false;        // run during the current pass; takes its zero-time step later
     };
-    void sweep(Node* target);
-    std::map<const Node*, Entry> targets_;
-    unsigned long long nextOrder_ = 0;
+    struct Entry {
+        Node* target = nullptr;
+        std::vector<Slot> slots;
+        size_t live = 0;
+        bool paused = false;
+    };
+    Entry* find(const Node* target) const;
+    // Drops the action held in `slot`: stops and releases it, or, while it is the one stepping,
+    // leaves that to the update loop.
+    void drop(Entry& entry, Slot& slot);
+    // Steps the action in slot `index` of `entry`; returns false when the entry went away.
+    void stepSlot(Entry* entry, size_t index, float dt);
+    void sweep();
+
+    std::vector<std::unique_ptr<Entry>> entries_;  // in the order the targets first ran an action
+    std::unordered_map<const Node*, Entry*> index_;
+    Action* stepping_ = nullptr;
+    bool steppingDropped_ = false;
     int updating_ = 0;
+    int holdSweep_ = 0;
+    bool anyFresh_ = false;
 };
 
 }  // namespace engine

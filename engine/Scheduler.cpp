@@ -86,20 +86,27 @@ bool Scheduler::isTargetPaused(void* target) const {
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) { runOnMainThread(std::move(fn)); }
 
+namespace {
+// Sixty steps of 1/60 s add up to a hair under 1 s in floats; a timer that close to its time
+// fires in this frame, not one frame late.
+constexpr double kTimerTolerance = 1e-5;
+}  // namespace
+
 bool Scheduler::stepTimer(Timer& t, float dt) {
     t.elapsed += dt;
     if (t.useDelay) {
-        if (t.elapsed < t.delay) return true;
+        if (t.elapsed + kTimerTolerance < t.delay) return true;
         t.elapsed -= t.delay;
         t.useDelay = false;
         t.callback(t.delay);  // first run after the delay
         ++t.timesExecuted;
         return t.repeat == kRepeatForever || t.timesExecuted <= t.repeat;
     }
-    if (t.elapsed < t.interval) return true;
-    const float passed = t.elapsed;
-    t.elapsed = t.interval > 0 ? std::max(0.0f, t.elapsed - t.interval) : 0.0f;
-    t.callback(t.interval > 0 ? t.interval : passed);
+    if (t.elapsed + kTimerTolerance < t.interval) return true;
+    const double passed = t.elapsed;
+    // The time past this run counts towards the next one, so a repeating timer keeps its beat.
+    t.elapsed = t.interval > 0 ? t.elapsed - t.interval : 0.0;
+    t.callback(t.interval > 0 ? t.interval : static_cast<float>(passed));
     ++t.timesExecuted;
     return t.repeat == kRepeatForever || t.timesExecuted <= t.repeat;
 }

@@ -57,7 +57,8 @@ private:
     struct Timer {
         SchedulerFunc callback;
         std::string key;
-        float interval = 0, delay = 0, elapsed = 0;
+        float interval = 0, delay = 0;
+        double elapsed = 0;  // double: a long run of frame steps must not drift
         unsigned repeat = 0, timesExecuted = 0;
         bool useDelay = false, dead = false;
         uint64_t order = 0;
