@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+Image solidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i) image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+    return image;
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        cache()->removeAllTextures();
+        savedPaths_ = FileUtils::getInstance().getSearchPaths();
+        FileUtils::getInstance().addSearchPath(dir_.path(), true);
+        ASSERT_TRUE(savePNG(solidImage(12, 7, 255, 0, 0), dir_.file("red.png")));
+    }
+    void TearDown() override {
+        cache()->removeAllTextures();
+        FileUtils::getInstance().setSearchPaths(savedPaths_);
+        Director::getInstance()->reset();
+    }
+    static TextureCache* cache() { return TextureCache::getInstance(); }
+    testsupport::TempDir dir_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(TextureCacheTest, OnePictureIsDecodedOnceWhateverNameReachesIt) {
+    Texture2D* byName = cache()->addImage("red.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(cache()->addImage("red.png"), byName);
+    EXPECT_EQ(cache()->addImage(dir_.file("red.png")), byName);
+    EXPECT_EQ(cache()->getTextureForKey("red.png"), byName);
+    EXPECT_EQ(cache()->getTextureForKey(dir_.file("red.png")), byName);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    // The real picture, pixels and all, even without a window.
+    EXPECT_EQ(byName->getPixelsWide(), 12);
+    EXPECT_EQ(byName->getPixelsHigh(), 7);
+    ASSERT_EQ(byName->getPixels().size(), 12u * 7u * 4u);
+    EXPECT_EQ(byName->getPixels()[0], 255);
+    EXPECT_EQ(byName->getPixels()[1], 0);
+    EXPECT_EQ(byName->getName(), "red.png");
+}
+
+TEST_F(TextureCacheTest, MissingOrBrokenPictureGivesNullAndOneLogLine) {
+    std::ofstream(dir_.file("broken.png")) << "this is not a picture";
+    struct Case { const char* file; const char* logged; };
+    for (const Case& c : {Case{"nowhere.png", "nowhere.png"}, Case{"broken.png", "broken.png"}, Case{"", "no picture"}}) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        EXPECT_EQ(cache()->addImage(c.file), nullptr);
+        EXPECT_TRUE(log.contains(c.logged));
+        // Asked again (a looping animation asks every round): still null, no new line for a file.
+        const size_t lines = log.lines().size();
+        EXPECT_EQ(cache()->addImage(c.file), nullptr);
+        if (*c.file) {
+            EXPECT_EQ(log.lines().size(), lines);
+        }
+    }
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesGoAndTexturesInUseStay) {
+    ASSERT_TRUE(savePNG(solidImage(3, 3, 0, 0, 255), dir_.file("blue.png")));
+    Sprite* shown = Sprite::create("red.png");
+    ASSERT_NE(shown, nullptr);
+    RefPtr<Sprite> keep(shown);
+    ASSERT_NE(cache()->addImage("blue.png"), nullptr);
+    Director::getInstance()->mainLoop(1.f / 60);  // the frame's pool lets go of new objects
+
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->getTextureForKey("blue.png"), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("red.png"), keep->getTexture());
+    // Removing a texture a sprite still shows only takes it out of the cache.
+    cache()->removeTexture(keep->getTexture());
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+    EXPECT_EQ(keep->getTexture()->getPixelsWide(), 12);
+}
+
+TEST_F(TextureCacheTest, ImageUnderAKeyIsCachedAndANewImageReplacesIt) {
+    Texture2D* first = cache()->addImage(solidImage(4, 4, 1, 2, 3), "photo:player");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("photo:player"), first);
+    RefPtr<Sprite> oldPhoto(Sprite::createWithTexture(first));
+
+    Texture2D* second = cache()->addImage(solidImage(9, 5, 4, 5, 6), "photo:player");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(cache()->getTextureForKey("photo:player"), second);
+    EXPECT_EQ(second->getPixelsWide(), 9);
+    EXPECT_EQ(cache()->getTextureCount(), 1u);
+    EXPECT_EQ(oldPhoto->getTexture()->getPixelsWide(), 4);  // still shown whole
+
+    EXPECT_EQ(cache()->addImage(Image{}, "photo:empty"), nullptr);
+    EXPECT_EQ(cache()->addImage(solidImage(2, 2, 0, 0, 0), ""), nullptr);
+}
+
+}  // namespace
