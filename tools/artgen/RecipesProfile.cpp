@@ -1,0 +1,217 @@
+// Flags, country names, avatars and the photo frames and windows of the
+// profile screens. Flags are made-up stripe patterns (one per index, always
+// the same) carrying their index; the name picture spells the country.
+#include <cmath>
+
+#include "Palette.h"
+#include "Recipes.h"
+
+namespace artgen {
+
+namespace {
+
+const Color kFlagColours[] = {rgb(206, 17, 38),  rgb(255, 255, 255), rgb(0, 56, 147),  rgb(0, 122, 61),
+                              rgb(252, 209, 22), rgb(20, 20, 20),    rgb(255, 130, 0), rgb(90, 170, 230),
+                              rgb(130, 20, 60)};
+
+Color flagColour(Random& rnd, int avoid1, int avoid2, int& picked) {
+    const int n = static_cast<int>(std::size(kFlagColours));
+    int k = rnd.range(0, n - 1);
+    while (k == avoid1 || k == avoid2) k = (k + 1) % n;
+    picked = k;
+    return kFlagColours[k];
+}
+
+void flag(Image& img, const ManifestItem& item, RecipeContext& ctx) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const int index = item.intArg("index");
+    if (index == 0) {
+        // The neutral "international" choice: a globe on blue.
+        img.clear(rgb(30, 100, 200));
+        drawGlyph(img, "globe", {w / 2, h / 2}, h * 0.9f, rgb(255, 255, 255));
+    } else {
+        Random rnd(hashName("flag") + static_cast<uint64_t>(index) * 7919u);
+        int a = -1, b = -1, c = -1;
+        const Color c1 = flagColour(rnd, -1, -1, a);
+        const Color c2 = flagColour(rnd, a, -1, b);
+        const Color c3 = flagColour(rnd, b, a, c);
+        switch (index % 6) {
+            case 0:  // three horizontal stripes
+                fillRoundRect(img, {0, 0, w, h / 3 + 1}, 0, c1);
+                fillRoundRect(img, {0, h / 3, w, 2 * h / 3 + 1}, 0, c2);
+                fillRoundRect(img, {0, 2 * h / 3, w, h}, 0, c3);
+                break;
+            case 1:  // three vertical stripes
+                fillRoundRect(img, {0, 0, w / 3 + 1, h}, 0, c1);
+                fillRoundRect(img, {w / 3, 0, 2 * w / 3 + 1, h}, 0, c2);
+                fillRoundRect(img, {2 * w / 3, 0, w, h}, 0, c3);
+                break;
+            case 2:  // two stripes and a triangle at the hoist
+                fillRoundRect(img, {0, 0, w, h / 2 + 1}, 0, c1);
+                fillRoundRect(img, {0, h / 2, w, h}, 0, c2);
+                fillPolygon(img, {{0, 0}, {w * 0.42f, h / 2}, {0, h}}, c3);
+                break;
+            case 3:  // a cross shifted to the hoist
+                img.clear(c1);
+                fillRoundRect(img, {w * 0.28f, 0, w * 0.42f, h}, 0, c2);
+                fillRoundRect(img, {0, h * 0.4f, w, h * 0.6f}, 0, c2);
+                break;
+            case 4:  // a disc on a plain field
+                img.clear(c1);
+                fillCircle(img, {w * 0.45f, h / 2}, h * 0.3f, c2);
+                break;
+            default:  // a star in a diagonal split
+                img.clear(c1);
+                fillPolygon(img, {{w, 0}, {w, h}, {0, h}}, c2);
+                drawStar(img, {w * 0.28f, h * 0.32f}, h * 0.22f, c3);
+                break;
+        }
+    }
+    // The index, small in a corner, so every one of the 194 pictures differs.
+    TextStyle s;
+    s.size = h * 0.3f;
+    s.color = rgb(255, 255, 255);
+    s.outline = 1.5f;
+    s.outlineColor = rgb(0, 0, 0);
+    ctx.text.draw(img, std::to_string(index), {w - 2, h - 1}, {1, 1}, s, w * 0.5f, h * 0.4f);
+    strokeRoundRect(img, {0, 0, w, h}, 2, 1.5f, rgb(0, 0, 0, 120));
+}
+
+void flagName(Image& img, const ManifestItem& item, RecipeContext& ctx) {
+    const int index = item.intArg("index");
+    if (index < 0 || index >= static_cast<int>(ctx.countries.size())) {
+        ctx.error = "no country name for flag " + std::to_string(index);
+        return;
+    }
+    TextStyle s;
+    s.size = img.height() * 0.6f;
+    s.color = palette::kBrown;
+    ctx.text.draw(img, ctx.countries[index], {2, img.height() * 0.5f}, {0, 0.5f}, s, img.width() - 4.0f, img.height() - 2.0f);
+}
+
+void flagBorder(Image& img, const ManifestItem& item, RecipeContext&) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const Color c = colourArg(item, "colour", palette::kGold);
+    fillRoundRect(img, {0, 0, w, h}, 6, darker(c, 0.35f));
+    fillRoundRect(img, {2, 2, w - 2, h - 2}, 5, c);
+}
+
+void photoWindow(Image& img, const ManifestItem&, RecipeContext&) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    fillRoundRect(img, {0, 0, w, h}, std::min(w, h) * 0.18f, rgb(235, 235, 240));
+}
+
+void photoFrame(Image& img, const ManifestItem& item, RecipeContext&) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const Color c = colourArg(item, "colour", palette::kGold);
+    const float r = std::min(w, h) * 0.18f;
+    strokeRoundRect(img, {0, 0, w, h}, r, 7, darker(c, 0.4f));
+    strokeRoundRect(img, {1.5f, 1.5f, w - 1.5f, h - 1.5f}, r, 4, c);
+    strokeRoundRect(img, {3, 3, w * 0.5f, h * 0.3f}, r * 0.8f, 1.5f, withAlpha(lighter(c, 0.6f), 160));
+}
+
+const Color kSkins[] = {rgb(255, 220, 185), rgb(241, 194, 150), rgb(224, 172, 105), rgb(180, 120, 80),
+                        rgb(130, 85, 55)};
+const Color kHair[] = {rgb(40, 30, 25), rgb(110, 65, 30), rgb(220, 180, 90), rgb(170, 60, 30), rgb(90, 90, 100),
+                       rgb(240, 240, 240)};
+
+// A friendly face: a different background hue, skin, hair and features for
+// each of the 38 avatars.
+void avatar(Image& img, const ManifestItem& item, RecipeContext&) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const int index = item.intArg("index", 1);
+    const float hue = std::fmod(index * 0.618034f, 1.0f);
+    auto hsv = [](float hh, float s, float v) {
+        const float r = std::fabs(hh * 6 - 3) - 1, g = 2 - std::fabs(hh * 6 - 2), b = 2 - std::fabs(hh * 6 - 4);
+        auto ch = [&](float c) { return static_cast<int>(255 * v * (1 - s + s * std::clamp(c, 0.0f, 1.0f))); };
+        return rgb(ch(r), ch(g), ch(b));
+    };
+    const Color back = hsv(hue, 0.55f, 0.95f);
+    gradientRoundRect(img, {0, 0, w, h}, 14, lighter(back, 0.3f), back);
+    const Color skin = kSkins[index % 5];
+    const Color hair = kHair[(index / 5 + index) % 6];
+    const Color shirt = hsv(std::fmod(hue + 0.5f, 1.0f), 0.7f, 0.85f);
+    const bool longHair = index % 3 == 1;
+    drawSilhouette(img, {0, 0, w, h}, skin, shirt, hair, longHair);
+    const Vec2 face{w / 2, h * 0.42f};
+    const float r = w * 0.27f;
+    // Eyes, brows, smile.
+    for (float s : {-1.0f, 1.0f}) {
+        const Vec2 eye{face.x + s * r * 0.38f, face.y - r * 0.05f};
+        fillEllipse(img, eye, r * 0.16f, r * 0.2f, rgb(255, 255, 255));
+        fillCircle(img, {eye.x, eye.y + r * 0.04f}, r * 0.1f, rgb(40, 30, 30));
+        line(img, {eye.x - r * 0.16f, eye.y - r * 0.32f}, {eye.x + r * 0.16f, eye.y - r * 0.36f}, r * 0.07f,
+             darker(hair, 0.2f));
+    }
+    const float smile = r * (0.28f + 0.06f * (index % 3));
+    img.fillShape({face.x - r, face.y, face.x + r, face.y + r}, [=](float x, float y) {
+        const float d = std::fabs(sdCircle({x, y}, {face.x, face.y + r * 0.05f}, smile)) - r * 0.05f;
+        return y < face.y + r * 0.2f ? 1e3f : d;
+    }, rgb(150, 50, 50));
+    fillCircle(img, {face.x - r * 0.55f, face.y + r * 0.3f}, r * 0.12f, rgb(255, 120, 120, 90));
+    fillCircle(img, {face.x + r * 0.55f, face.y + r * 0.3f}, r * 0.12f, rgb(255, 120, 120, 90));
+    if (index % 7 == 3) {  // glasses
+        for (float s : {-1.0f, 1.0f}) ring(img, {face.x + s * r * 0.38f, face.y - r * 0.02f}, r * 0.24f, 2.5f, rgb(30, 30, 40));
+        line(img, {face.x - r * 0.14f, face.y - r * 0.05f}, {face.x + r * 0.14f, face.y - r * 0.05f}, 2.5f, rgb(30, 30, 40));
+    }
+    if (index % 5 == 4) {  // a cap
+        fillEllipse(img, {face.x, face.y - r * 0.7f}, r * 1.05f, r * 0.55f, shirt);
+        fillRoundRect(img, {face.x - r * 0.2f, face.y - r * 0.78f, face.x + r * 1.35f, face.y - r * 0.58f}, 4,
+                      darker(shirt, 0.2f));
+    }
+}
+
+void silhouette(Image& img, const ManifestItem& item, RecipeContext& ctx) {
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const std::string kind = item.arg("kind", "neutral");
+    gradientRoundRect(img, {0, 0, w, h}, std::min(w, h) * 0.16f, rgb(200, 205, 215), rgb(150, 155, 170));
+    const Color figure = rgb(110, 115, 130);
+    if (kind == "add" || kind == "random") {
+        drawSilhouette(img, {0, 0, w, h}, figure, figure, figure, false);
+        TextStyle s;
+        s.size = h * 0.32f;
+        s.outline = 3;
+        s.outlineColor = rgb(60, 60, 80);
+        ctx.text.draw(img, kind == "add" ? "+" : "?", {w / 2, h * 0.42f}, {0.5f, 0.5f}, s, w * 0.6f, h * 0.5f);
+        if (kind == "add") {
+            TextStyle t;
+            t.size = h * 0.09f;
+            t.outline = 1.5f;
+            t.outlineColor = rgb(60, 60, 80);
+            ctx.text.draw(img, "Waiting...", {w / 2, h * 0.9f}, {0.5f, 0.5f}, t, w * 0.9f, h * 0.12f);
+        }
+        return;
+    }
+    drawSilhouette(img, {0, 0, w, h}, figure, kind == "woman" ? rgb(170, 90, 140) : kind == "man" ? rgb(70, 110, 170) : figure,
+                   kind == "woman" ? rgb(90, 70, 60) : figure, kind == "woman");
+}
+
+}  // namespace
+
+void drawSilhouette(Image& img, Box box, Color skin, Color shirt, Color hair, bool longHair) {
+    const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const Vec2 face{box.x0 + w / 2, box.y0 + h * 0.42f};
+    const float r = w * 0.27f;
+    if (longHair) fillRoundRect(img, {face.x - r * 1.15f, face.y - r * 0.9f, face.x + r * 1.15f, face.y + r * 1.3f}, r, hair);
+    img.fillShape(box, [=](float x, float y) {
+        return std::max(sdEllipse({x, y}, {face.x, box.y1 + h * 0.05f}, w * 0.46f, h * 0.3f), box.y0 - y);
+    }, shirt);
+    fillRoundRect(img, {face.x - r * 0.35f, face.y + r * 0.6f, face.x + r * 0.35f, face.y + r * 1.35f}, r * 0.2f,
+                  darker(skin, 0.1f));
+    fillEllipse(img, face, r, r * 1.1f, skin);
+    img.fillShape({face.x - r * 1.1f, face.y - r * 1.3f, face.x + r * 1.1f, face.y}, [=](float x, float y) {
+        return std::max(sdEllipse({x, y}, {face.x, face.y - r * 0.35f}, r * 1.06f, r * 0.85f), y - (face.y - r * 0.45f));
+    }, hair);
+}
+
+void addProfileRecipes(RecipeTable& t) {
+    t["flag"] = flag;
+    t["flagname"] = flagName;
+    t["flagborder"] = flagBorder;
+    t["photowindow"] = photoWindow;
+    t["photoframe"] = photoFrame;
+    t["avatar"] = avatar;
+    t["silhouette"] = silhouette;
+}
+
+}  // namespace artgen
