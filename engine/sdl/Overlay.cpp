@@ -44,10 +44,12 @@ Overlay::~Overlay() {
     if (bold_) TTF_CloseFont(bold_);
 }
 
+// Display times count from the first update after a toast or message comes to the front, so one
+// shown before the window's clock starts still gets its full time.
 void Overlay::showToast(const std::string& text, float seconds) {
     toast_.text = text;
     toast_.seconds = std::max(0.1f, seconds);
-    toast_.until = now_ + toast_.seconds;
+    toast_.until = -1;
 }
 
 void Overlay::showMessage(const std::string& title, const std::string& text, float seconds) {
@@ -55,23 +57,26 @@ void Overlay::showMessage(const std::string& title, const std::string& text, flo
     m.title = title;
     m.text = text;
     m.seconds = std::max(0.1f, seconds);
-    if (messages_.empty()) m.until = now_ + m.seconds;
     messages_.push_back(std::move(m));
 }
 
 bool Overlay::dismissByClick() {
     if (messages_.empty()) return false;
     messages_.pop_front();
-    if (!messages_.empty()) messages_.front().until = now_ + messages_.front().seconds;
     return true;
 }
 
 void Overlay::update(double nowSeconds) {
     now_ = std::max(now_, nowSeconds);
-    if (!toast_.text.empty() && now_ >= toast_.until) toast_ = Toast();
-    while (!messages_.empty() && now_ >= messages_.front().until) {
+    if (!toast_.text.empty()) {
+        if (toast_.until < 0) toast_.until = now_ + toast_.seconds;
+        if (now_ >= toast_.until) toast_ = Toast();
+    }
+    while (!messages_.empty()) {
+        Message& front = messages_.front();
+        if (front.until < 0) front.until = now_ + front.seconds;
+        if (now_ < front.until) break;
         messages_.pop_front();
-        if (!messages_.empty()) messages_.front().until = now_ + messages_.front().seconds;
     }
 }
 
@@ -145,7 +150,7 @@ void Overlay::build(DrawList& list, int width, int height) {
 
 void Overlay::buildToast(DrawList& list, int width, int height) {
     if (toast_.text.empty()) return;
-    const float left = float(toast_.until - now_);
+    const float left = toast_.until < 0 ? toast_.seconds : float(toast_.until - now_);
     const float fade = std::clamp(left / kToastFadeSeconds, 0.0f, 1.0f);
     const int size = std::max(12, height / 40);
     Texture2D* text = textTexture(toast_.text, false, size, int(width * 0.8f));

@@ -36,7 +36,8 @@ public:
     void showMessage(const std::string& title, const std::string& text, float seconds = kMessageSeconds);
     // A click while a message shows closes it and is used up (the game does not hear it).
     bool dismissByClick();
-    // Moves the overlay's clock to `nowSeconds` (any steadily growing time) and drops what expired.
+    // Moves the overlay's clock to `nowSeconds` (any steadily growing time) and drops what expired;
+    // a toast's or message's seconds count from the first update that shows it.
     void update(double nowSeconds);
     // Appends the overlay's drawing for a frame of `width` x `height` pixels, in pixels, y up.
     void build(DrawList& list, int width, int height);
@@ -53,13 +54,13 @@ public:
 private:
     struct Toast {
         std::string text;
-        double until = 0;
         float seconds = 0;
+        double until = -1;  // set by the first update that shows it
     };
     struct Message {
         std::string title, text;
         float seconds = kMessageSeconds;
-        double until = -1;  // set when it reaches the front
+        double until = -1;  // set by the first update after it reaches the front
     };
     Texture2D* textTexture(const std::string& text, bool bold, int pixelSize, int wrapWidth);
     TTF_Font* font(bool bold, int pixelSize);

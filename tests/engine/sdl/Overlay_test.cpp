@@ -11,32 +11,34 @@ using namespace sdltest;
 
 namespace {
 
-TEST(Overlay, AToastLastsItsSecondsAndANewerOneReplacesIt) {
+TEST(Overlay, AToastLastsItsSecondsFromTheFrameThatShowsItAndANewerOneReplacesIt) {
     sdl::Overlay overlay;
-    overlay.update(100.0);
-    overlay.showToast("Saved", 2.0f);
-    overlay.update(101.9);
+    overlay.showToast("Saved", 2.0f);  // asked for before the window's clock has run at all
+    overlay.update(5000.0);
+    overlay.update(5001.9);
     EXPECT_EQ(overlay.toastText(), "Saved");
     overlay.showToast("Shared", 1.0f);
-    overlay.update(102.5);
+    overlay.update(5002.0);
+    overlay.update(5002.9);
     EXPECT_EQ(overlay.toastText(), "Shared");
-    overlay.update(102.9);
+    overlay.update(5003.0);
     EXPECT_TRUE(overlay.toastText().empty());
     EXPECT_TRUE(overlay.isIdle());
 }
 
 TEST(Overlay, MessagesQueueAndEachGetsItsFullTimeOnceInFront) {
     sdl::Overlay overlay;
-    overlay.update(10.0);
     overlay.showMessage("First", "one", 4.0f);
     overlay.showMessage("Second", "two", 4.0f);
+    overlay.update(10.0);
     overlay.update(13.0);
     EXPECT_EQ(overlay.messageTitle(), "First");
     EXPECT_TRUE(overlay.dismissByClick());
     EXPECT_EQ(overlay.messageTitle(), "Second");
-    overlay.update(16.5);  // the second counts from reaching the front, not from being asked for
+    overlay.update(13.5);
+    overlay.update(17.0);  // the second counts from reaching the front, not from being asked for
     EXPECT_EQ(overlay.messageText(), "two");
-    overlay.update(17.0);
+    overlay.update(17.5);
     EXPECT_FALSE(overlay.isMessageShown());
     EXPECT_FALSE(overlay.dismissByClick());  // nothing to close: the click is the game's
 }

@@ -7,6 +7,8 @@
 
 #include "SdlTestSupport.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "engine/sdl/SdlTextures.h"
 
 using namespace engine;
@@ -17,11 +19,12 @@ namespace {
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
     kBlack(0, 0, 0, 255);
 
-// Top-left red, top-right blue, bottom-left green, bottom-right white: shows every flip and turn.
+// 40 x 20, top-left red, top-right blue, bottom-left green, bottom-right white: shows every flip
+// and turn.
 Texture2D* quadrantTexture() {
-    return makeTexture(8, 8, [](int x, int y) {
-        if (y < 4) return x < 4 ? kRed : kBlue;
-        return x < 4 ? kGreen : kWhite;
+    return makeTexture(40, 20, [](int x, int y) {
+        if (y < 10) return x < 20 ? kRed : kBlue;
+        return x < 20 ? kGreen : kWhite;
     });
 }
 
@@ -34,6 +37,7 @@ struct TransformCase {
     const char* name;
     float scaleX, scaleY, rotation;
     std::vector<Probe> probes;
+    bool flippedX = false;  // the sprite's own picture mirror
 };
 
 class SdlRendererTest : public ::testing::Test {
@@ -65,16 +69,20 @@ TEST_F(SdlRendererTest, RotationFlipsAndNonUniformScaleLandOnTheRightPixels) {
          {{-35, 2, kRed}, {35, -2, kWhite}, {0, 8, kBlack}, {-45, 0, kBlack}}},
         // A mirror across the diagonal: still an upright rectangle on screen, with the picture transposed.
         {"mirrored x and turned 90", -1, 1, 90, {{5, 10, kBlue}, {-5, 10, kWhite}, {-5, -10, kGreen}, {5, -10, kRed}}},
+        {"picture flipped", 1, 1, 0, {{-10, 5, kBlue}, {10, 5, kRed}, {-10, -5, kWhite}, {10, -5, kGreen}}, true},
+        {"picture flipped and turned 90", 1, 1, 90,
+         {{5, 10, kBlue}, {-5, 10, kWhite}, {-5, -10, kGreen}, {5, -10, kRed}}, true},
     };
     const GLView view = pixelView(100, 100);
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.name);
         Node* root = Node::create();
-        QuadNode* quad = QuadNode::create(quadrantTexture(), Size(40, 20));
-        quad->setPosition(50, 50);
-        quad->setScale(c.scaleX, c.scaleY);
-        quad->setRotation(c.rotation);
-        root->addChild(quad);
+        Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
+        sprite->setPosition(50, 50);
+        sprite->setScale(c.scaleX, c.scaleY);
+        sprite->setRotation(c.rotation);
+        sprite->setFlippedX(c.flippedX);
+        root->addChild(sprite);
         const sdl::RenderedFrame frame = render(root, view);
         for (const Probe& p : c.probes)
             EXPECT_TRUE(colorNear(at(frame, 50 + p.dx, 50 + p.dy), p.color)) << "at offset " << p.dx << "," << p.dy;
@@ -218,6 +226,34 @@ TEST_F(SdlRendererTest, RunawayCoordinatesAreDroppedWithoutHarmingTheRest) {
     const sdl::RenderedFrame frame = render(root, pixelView(40, 40));
     EXPECT_TRUE(colorNear(at(frame, 20, 20), kGreen));
     EXPECT_TRUE(colorNear(at(frame, 2, 2), kBlack));
+}
+
+TEST_F(SdlRendererTest, ALabelsOutlineIsDrawnAroundItsLetters) {
+    const GLView view = pixelView(200, 80);
+    auto countColours = [&](bool outline, int& letters, int& rim) {
+        Node* root = Node::create();
+        Label* label = Label::createWithSystemFont("HOME", "Arial", 40);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 255, 255, 255));
+        if (outline) label->enableOutline(Color4B(255, 0, 0, 255), 3);
+        label->setPosition(100, 40);
+        root->addChild(label);
+        const sdl::RenderedFrame frame = render(root, view);
+        letters = rim = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const Color4B c = frame.pixel(x, y);
+                letters += c.r > 200 && c.g > 200 && c.b > 200;
+                rim += c.r > 200 && c.g < 60 && c.b < 60;
+            }
+    };
+    int plainLetters = 0, plainRim = 0, letters = 0, rim = 0;
+    countColours(false, plainLetters, plainRim);
+    countColours(true, letters, rim);
+    EXPECT_GT(plainLetters, 300);
+    EXPECT_EQ(plainRim, 0);
+    EXPECT_GT(letters, 150);       // the letters still show inside their outline
+    EXPECT_GT(rim, letters / 2);   // a 3-unit rim around every stroke
 }
 
 }  // namespace
