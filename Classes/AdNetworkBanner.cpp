@@ -2,7 +2,7 @@
 #include "AdNetwork.h"
 
 #include "GameGlobals.h"
-#include "engine/Action.h"
+#include "engine/ActionsInterval.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -15,30 +15,6 @@ namespace {
 const char* kAdScaleRatioKey = "AdScaleRatio";
 
 platform::host::HostActivity& host() { return platform::host::HostActivity::getInstance(); }
-
-// Scales a node to (1, scaleY) over a duration, from wherever it stands.
-class ViewScaleAction : public engine::ActionInterval {
-public:
-    static ViewScaleAction* create(float duration, float scaleY) {
-        auto* action = new ViewScaleAction();
-        action->initWithDuration(duration);
-        action->endY_ = scaleY;
-        action->autorelease();
-        return action;
-    }
-    engine::Action* clone() const override { return create(duration_, endY_); }
-    void startWithTarget(engine::Node* target) override {
-        engine::ActionInterval::startWithTarget(target);
-        startX_ = target->getScaleX();
-        startY_ = target->getScaleY();
-    }
-    void update(float t) override {
-        if (target_) target_->setScale(startX_ + (1.0f - startX_) * t, startY_ + (endY_ - startY_) * t);
-    }
-
-private:
-    float startX_ = 1, startY_ = 1, endY_ = 1;
-};
 
 const char* bannerLoadMethod(AdNetworkId network) {
     switch (network) {
@@ -135,5 +111,5 @@ void AdNetwork::resetviewscale1() {
 void AdNetwork::scaleRunningScene(float scaleY) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    scene->runAction(ViewScaleAction::create(1.0f, scaleY));
+    scene->runAction(engine::ScaleTo::create(1.0f, 1.0f, scaleY));
 }
