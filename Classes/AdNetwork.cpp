@@ -22,13 +22,13 @@ struct HostAdMethods {
     AdNetworkId network;
     const char* rewardMethod;
     const char* fullAdMethod;
-    const char* bannerLoadMethod;
 };
+// The host activity's methods per network (its banners are in AdNetworkBanner.cpp).
 const HostAdMethods kHostAdMethods[] = {
-    {AdNetworkId::AppLovin, "showApplovinRewardAd", "showApplovinFullAd", "appLovinBannerLoad"},
-    {AdNetworkId::StartApp, "showStartAppRewardAd", "showStartAppFullAd", "startAppBannerLoad"},
-    {AdNetworkId::Kidoz, "showKidozRewardAd", "showKidozFullAd", "KidozBannerLoad"},
-    {AdNetworkId::Facebook, "showFacebookRewardAd", "showFBInterstitialAds", "facebookBannerLoad"},
+    {AdNetworkId::AppLovin, "showApplovinRewardAd", "showApplovinFullAd"},
+    {AdNetworkId::StartApp, "showStartAppRewardAd", "showStartAppFullAd"},
+    {AdNetworkId::Kidoz, "showKidozRewardAd", "showKidozFullAd"},
+    {AdNetworkId::Facebook, "showFacebookRewardAd", "showFBInterstitialAds"},
 };
 const HostAdMethods* hostMethods(AdNetworkId network) {
     for (const HostAdMethods& methods : kHostAdMethods) {

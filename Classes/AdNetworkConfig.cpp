@@ -3,7 +3,6 @@
 #include "AdNetwork.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "AdConfigParser.h"
 #include "GameGlobals.h"
