@@ -115,6 +115,11 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
+void GameApp::applicationScreenSizeChanged(int width, int height) {
+    engine::log("Window resized to %d x %d", width, height);
+    layoutView();
+}
+
 void GameApp::layoutView() {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     const engine::Size frame = view->getFrameSize();

@@ -33,6 +33,9 @@ public:
     virtual bool applicationDidFinishLaunching();
     virtual void applicationDidEnterBackground();
     virtual void applicationWillEnterForeground();
+    // The window was resized: the layout values are computed again for the new frame size, so
+    // the screens opened from now on fit it (the view itself follows at once).
+    virtual void applicationScreenSizeChanged(int width, int height);
 
     // The two switches every screen uses; saved under "isMusicOn" and "isSoundOn".
     static void setMusicStatus(bool on);

@@ -12,6 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/DrawList.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -19,6 +20,9 @@
 #include "engine/SettingsStore.h"
 #include "engine/TextInput.h"
 #include "engine/Url.h"
+#include "engine/sdl/Overlay.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlWindowApp.h"
 #include "platform/host/HostActivity.h"
 
 using namespace engine;
@@ -36,6 +40,41 @@ bool prepareDataFolder(const DriverOptions& options) {
     platform::host::HostActivity::getInstance().setDataDirectory(FileUtils::getInstance().getWritablePath());
     if (!options.deviceId.empty()) platform::host::setDeviceIdOverride(options.deviceId);
     return true;
+}
+
+// The driver's screenshot: the frame as it stands, drawn off-screen, without letting time pass.
+bool takeScreenshot(const std::string& path) {
+    Director* director = Director::getInstance();
+    FrameRenderer* renderer = director->getRenderer();
+    if (!renderer) return false;
+    DrawList list;
+    director->visitScene(list);
+    return renderer->capture(list, *director->getOpenGLView(), path);
+}
+
+// The host's own UI (toast, spinner, exit question) shown over the game in the window.
+void showHostUiInWindow() {
+    using platform::host::HostUiEvent;
+    platform::host::HostActivity::getInstance().setUiHook([](HostUiEvent event, const std::string& text) {
+        sdl::Overlay& overlay = sdl::Overlay::getInstance();
+        switch (event) {
+            case HostUiEvent::NetworkErrorShown: overlay.showToast(text.empty() ? "No internet connection" : text); break;
+            case HostUiEvent::LoadingBarShown: overlay.showSpinner(true); break;
+            case HostUiEvent::LoadingBarHidden: overlay.showSpinner(false); break;
+            case HostUiEvent::ExitDialogShown: {
+                const SDL_MessageBoxButtonData buttons[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+                                                            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"}};
+                const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Exit", "Do you want to exit the game?",
+                                             2, buttons, nullptr};
+                int chosen = 0;
+                if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = 0;
+                platform::host::HostActivity::getInstance().answerExitDialog(chosen == 1);
+                break;
+            }
+            case HostUiEvent::ShareSheetShown: overlay.showToast("Shared"); break;
+            default: break;
+        }
+    });
 }
 
 DriverHooks makeDriverHooks() {
@@ -87,7 +126,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ludo: %s\n", error.c_str());
             return 2;
         }
-        runner = std::make_unique<ScriptRunner>(std::move(source), makeDriverHooks());
+        DriverHooks hooks = makeDriverHooks();
+        hooks.screenshot = takeScreenshot;
+        runner = std::make_unique<ScriptRunner>(std::move(source), std::move(hooks));
     }
     if (!prepareDataFolder(options)) return 2;
 
@@ -103,6 +144,25 @@ int main(int argc, char** argv) {
 
     Director* director = Director::getInstance();
     director->getOpenGLView()->setFrameSize(float(options.windowWidth), float(options.windowHeight));
+    std::unique_ptr<sdl::SdlRenderer> offscreen;
+    sdl::SdlWindowApp window;
+    if (!options.headless) {
+        sdl::WindowOptions windowOptions;
+        if (options.windowGiven) {
+            windowOptions.width = options.windowWidth;
+            windowOptions.height = options.windowHeight;
+        }
+        if (!window.open(windowOptions)) {
+            std::fprintf(stderr, "ludo: no display could be opened; use --headless\n");
+            return 1;
+        }
+        showHostUiInWindow();
+    } else {
+        offscreen = sdl::SdlRenderer::createHeadless();
+        director->setRenderer(offscreen.get());
+    }
+    platform::host::HostActivity::getInstance().setQuitHook([] { Director::getInstance()->end(); });
+
     registerAdNetworkHooks();
     registerFacebookBridgeHooks();
     GameApp* app = GameApp::createApplication();
@@ -110,7 +170,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ludo: the launch failed\n");
         return 1;
     }
-    const int rc = runHeadless(runner.get());
+    int rc = 0;
+    if (options.headless) {
+        rc = runHeadless(runner.get());
+    } else {
+        window.setResizeCallback([app](int w, int h) { app->applicationScreenSizeChanged(w, h); });
+        window.setBackgroundCallbacks([app] { app->applicationDidEnterBackground(); },
+                                      [app] { app->applicationWillEnterForeground(); });
+        // The window stays open after the script's last line; `quit` (or closing it) ends it.
+        if (runner) window.setFrameCallback([&runner](float dt) {
+            runner->step(dt, false);
+            return true;
+        });
+        rc = window.run();
+        if (runner && runner->errors()) rc = 1;
+    }
     HttpClient::getInstance().shutdown();
     Audio::getInstance().end();
     return rc;
