@@ -55,8 +55,14 @@ std::string resolveFontFile(const std::string& name) {
 }
 
 std::string resolveSystemFont(const std::string& name) {
-    // A name that is itself a font file we ship is used as such.
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) return resolveFontFile(name);
+    // The game ships some system fonts as files named after them ("Arial.ttf"); any other name
+    // is shown in the bundled font, without a log line (a system font is never a file of ours).
+    if (!name.empty() && !pathEscapesBase(name)) {
+        for (const std::string& file : {name, name + ".ttf"}) {
+            const std::string full = FileUtils::getInstance().fullPathForFilename(file);
+            if (!full.empty() && full.size() > 4 && full.compare(full.size() - 4, 4, ".ttf") == 0) return full;
+        }
+    }
     return bundledFont();
 }
 

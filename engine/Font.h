@@ -19,7 +19,8 @@ extern const char* const kFallbackFontPath;
 // font, else the fallback. "" when none exists. A name that is not found is logged once.
 std::string resolveFontFile(const std::string& name);
 
-// A system font name ("Arial", "Helvetica", "", anything) maps to the bundled font.
+// A system font name: the game's own "<name>.ttf" when it ships one, else the bundled font
+// ("Helvetica", "", anything not found).
 std::string resolveSystemFont(const std::string& name);
 
 // The font at `path` (a full path), `pixelSize` >= 1, with an outline of `outline` pixels.

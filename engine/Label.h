@@ -32,7 +32,8 @@ public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
-    // Any system font name ("Arial", "Helvetica", "", ...) is shown in the bundled font.
+    // A system font name is shown in "<name>.ttf" when the game ships that file, else in the
+    // bundled font ("Helvetica", "", ...).
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlign = TextHAlignment::LEFT,

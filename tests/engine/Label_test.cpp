@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/DrawList.h"
+#include "engine/FileUtils.h"
 #include "engine/Font.h"
 #include "engine/FontLayout.h"
 #include "engine/Label.h"
@@ -31,6 +32,11 @@ protected:
                     right = std::max(right, x);
                 }
         return {left, right};
+    }
+    static size_t inkPixels(Texture2D* t) {
+        size_t n = 0;
+        for (size_t i = 3; i < t->getPixels().size(); i += 4) n += t->getPixels()[i] >= 128;
+        return n;
     }
     static bool hasPixel(Texture2D* t, uint8_t r, uint8_t g, uint8_t b) {
         const auto& px = t->getPixels();
@@ -110,22 +116,33 @@ TEST_F(LabelTest, OutlineGlowAndShadowMakeRoomAroundTheLetters) {
     Label* glowing = make("Coins");
     glowing->enableGlow(Color4B::WHITE);
     EXPECT_GT(glowing->getContentSize().width, plainW);
-    Label* bold = make("Coins");
+    // Bold thickens a regular face (the bundled face is bold already).
+    Label* regular = Label::createWithTTF("Coins", kFallbackFontPath, 32);
+    Label* bold = Label::createWithTTF("Coins", kFallbackFontPath, 32);
+    ASSERT_TRUE(regular && bold);
     bold->enableBold();
-    EXPECT_GT(bold->getContentSize().width, plainW);
+    EXPECT_GT(inkPixels(bold->getTexture()), inkPixels(regular->getTexture()) * 1.1);
+    bold->enableUnderline();
     bold->disableEffect();
-    EXPECT_FLOAT_EQ(bold->getContentSize().width, plainW);
+    EXPECT_FALSE(bold->isBold() || bold->isUnderlined());
+    EXPECT_EQ(bold->getContentSize(), regular->getContentSize());
 }
 
 TEST_F(LabelTest, SystemFontsAndMissingFontsUseTheBundledFont) {
     LogCapture log;
     const std::string bundled = resolveSystemFont("");
     ASSERT_FALSE(bundled.empty());
-    for (const char* name : {"Arial", "Helvetica", "Arial Rounded MT Blod", ""}) {
+    for (const char* name : {"Helvetica", "", "../ARLRDBD.ttf"}) {
         Label* l = Label::createWithSystemFont("*******", name, 50);
         ASSERT_NE(l, nullptr) << name;
         EXPECT_EQ(l->getFontPath(), bundled) << name;
     }
+    // A system font the game ships under its own name is used as such.
+    const std::string arial = FileUtils::getInstance().fullPathForFilename("Arial.ttf");
+    ASSERT_FALSE(arial.empty());
+    EXPECT_EQ(Label::createWithSystemFont("x", "Arial", 20)->getFontPath(), arial);
+    EXPECT_TRUE(log.lines().empty());
+
     Label* missing = Label::createWithTTF("text", "NoSuchFont.ttf", 30);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getFontPath(), bundled);
