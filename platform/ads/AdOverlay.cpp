@@ -54,7 +54,7 @@ AdScreenNode* AdScreenNode::create(const std::string& title, float countdownSeco
 AdScreenNode::~AdScreenNode() = default;
 
 bool AdScreenNode::init(const std::string& title, float countdownSeconds, std::function<void(bool)> onClose) {
-    if (!initWithColor(engine::Color4B(20, 24, 40, 240))) return false;
+    if (!initWithColor(engine::Color4B(20, 24, 40, 255))) return false;
     setAnchorPoint(engine::Vec2(0, 0));
     setName("AdScreen");
     remaining_ = countdownSeconds;
