@@ -41,7 +41,9 @@ Texture2D* loadParticleTexture(const std::string& textureFile, const std::string
     // Beside the plist first (editors save the two together), then as a resource.
     const std::string beside = plistDir + textureFile;
     const bool besideExists = !plistDir.empty() && FileUtils::getInstance().isFileExist(beside);
-    if (Texture2D* t = TextureCache::getInstance()->addImage(besideExists ? beside : textureFile)) return t;
+    // The plain name when it finds the same file, so the scene dump shows the name the plist gave.
+    const bool sameFile = FileUtils::getInstance().fullPathForFilename(textureFile) == beside;
+    if (Texture2D* t = TextureCache::getInstance()->addImage(besideExists && !sameFile ? beside : textureFile)) return t;
     log("ParticleSystem: cannot load '%s'; using a soft dot", textureFile.c_str());
     return generatedSoftDot();
 }

@@ -1,6 +1,7 @@
 #include "Button.h"
 
 #include "engine/DrawList.h"
+#include "engine/Label.h"
 #include "engine/Texture2D.h"
 
 namespace engine::ui {
@@ -103,12 +104,39 @@ void Button::setTitleColor(const Color3B& color) {
     rebuildTitle();
 }
 
-void Button::rebuildTitle() {}
+void Button::rebuildTitle() {
+    if (titleText_.empty()) {
+        if (title_) title_->release();
+        title_ = nullptr;
+        return;
+    }
+    if (!title_ || title_->getFontSize() != titleFontSize_) {
+        Label* label = Label::createWithTTF(titleText_, titleFont_, titleFontSize_);
+        if (!label) return;
+        label->retain();
+        if (title_) title_->release();
+        title_ = label;
+    } else {
+        title_->setTTFFont(titleFont_);
+        title_->setString(titleText_);
+    }
+    title_->setTextColor(Color4B(titleColor_, 255));
+    const Size& size = getContentSize();
+    title_->setPosition(size.width / 2, size.height / 2);
+}
 
 void Button::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const Size& size = getContentSize();
-    drawPicture(list, nodeToWorld, currentTexture(), Rect(0, 0, size.width, size.height), displayedColor4B(),
-                getCurrentZoom());
+    const float zoom = getCurrentZoom();
+    drawPicture(list, nodeToWorld, currentTexture(), Rect(0, 0, size.width, size.height), displayedColor4B(), zoom);
+    if (!title_) return;
+    // The title zooms with the picture, about the button's centre.
+    AffineTransform aboutCentre;
+    aboutCentre.a = aboutCentre.d = zoom;
+    aboutCentre.tx = size.width / 2 * (1 - zoom);
+    aboutCentre.ty = size.height / 2 * (1 - zoom);
+    title_->setOpacity(getDisplayedOpacity());
+    title_->visit(list, nodeToWorld.concat(aboutCentre));
 }
 
 }  // namespace engine::ui

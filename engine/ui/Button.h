@@ -8,6 +8,10 @@
 
 #include "Widget.h"
 
+namespace engine {
+class Label;
+}
+
 namespace engine::ui {
 
 class Button : public Widget {
@@ -56,7 +60,7 @@ private:
     std::string titleText_, titleFont_ = "ARLRDBD.ttf";
     float titleFontSize_ = 24;
     Color3B titleColor_ = Color3B::WHITE;
-    Node* title_ = nullptr;  // the title label, drawn by the button, not a child
+    Label* title_ = nullptr;  // drawn by the button, not a child
 };
 
 }  // namespace engine::ui

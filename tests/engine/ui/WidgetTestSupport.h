@@ -1,11 +1,9 @@
 // Shared set-up for the widget tests: a running scene on the virtual frame loop, pictures
-// written as small PNG files into a private folder on the resource search path, and touches
-// injected through the event dispatcher in world coordinates.
+// written as small PNG files into the test's own folder on the resource search path (restored
+// afterwards, with the texture cache emptied), and touches injected through the event
+// dispatcher in world coordinates.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,20 +13,17 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
+#include "../support/TempDir.h"
 
 namespace widget_test {
 
-// A folder of test pictures, made once per test program and searched first.
-inline const std::string& pictureDir() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/ludo-widget-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::string d = made ? std::string(made) + "/" : std::string("/tmp/");
-        engine::FileUtils::getInstance().addSearchPath(d, true);
-        return d;
-    }();
+// The folder of the running test's pictures (set by SceneTest), searched first.
+inline std::string& pictureDirSlot() {
+    static std::string dir;
     return dir;
 }
+inline const std::string& pictureDir() { return pictureDirSlot(); }
 
 // Writes a w x h picture; `alphaAt(x, y)` gives each pixel's alpha (rows from the top).
 template <typename AlphaFn>
@@ -52,14 +47,22 @@ inline std::string writeOpaquePicture(const std::string& name, int w, int h) {
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pictureDir();
         director = engine::Director::getInstance();
         director->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        savedPaths_ = engine::FileUtils::getInstance().getSearchPaths();
+        pictureDirSlot() = pictures_.path() + "/";
+        engine::FileUtils::getInstance().addSearchPath(pictureDir(), true);
         scene = engine::Scene::create();
         director->runWithScene(scene);
         director->mainLoop(1.f / 60);
     }
-    void TearDown() override { director->reset(); }
+    void TearDown() override {
+        director->reset();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        pictureDirSlot().clear();
+    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) director->mainLoop(1.f / 60);
@@ -93,6 +96,10 @@ protected:
 
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
+
+private:
+    testsupport::TempDir pictures_;
+    std::vector<std::string> savedPaths_;
 };
 
 }  // namespace widget_test
