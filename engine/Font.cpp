@@ -71,8 +71,9 @@ TTF_Font* getFont(const std::string& path, int pixelSize, int outline, int style
     if (pixelSize < 1) pixelSize = 1;
     if (outline < 0) outline = 0;
     using Key = std::tuple<std::string, int, int, int>;
-    // Never closed: labels may draw until the very end of the process.
-    static std::map<Key, TTF_Font*> fonts;
+    // Never closed (labels may draw until the very end of the process), and the table itself is
+    // never destroyed, so the fonts stay reachable rather than leaked at exit.
+    static auto& fonts = *new std::map<Key, TTF_Font*>();
     const Key key{path, pixelSize, outline, style};
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;

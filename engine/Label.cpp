@@ -15,7 +15,14 @@ namespace engine {
 
 namespace {
 
-int pixelSizeOf(float fontSize) { return std::max(1, int(std::lround(fontSize))); }
+// Sizes beyond any screen's need are held to a bound, so a bad value cannot ask SDL_ttf for a
+// font of millions of pixels.
+constexpr float kMaxFontSize = 512;
+
+int pixelSizeOf(float fontSize) {
+    if (!(fontSize > 1)) return 1;
+    return int(std::lround(std::min(fontSize, kMaxFontSize)));
+}
 
 float measureWith(TTF_Font* font, const std::string& text) {
     if (!font || text.empty()) return 0;

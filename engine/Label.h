@@ -135,6 +135,6 @@ private:
 };
 
 // Pictures of labels are cut at this many pixels a side (a runaway text must not exhaust memory).
-constexpr int kMaxLabelSide = 4096;
+constexpr int kMaxLabelSide = 2048;
 
 }  // namespace engine

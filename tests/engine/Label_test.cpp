@@ -164,6 +164,28 @@ TEST_F(LabelTest, TextIsShownAsItIsNeverAsAFormat) {
     EXPECT_NE(l->getTexture(), nullptr);
 }
 
+// Text from other players and the cloud: broken bytes, huge sizes and runaway lengths.
+TEST_F(LabelTest, HostileTextAndSizesAreShownSafely) {
+    Label* broken = make("\xff\xfe\xc3 name \xe2\x82");
+    EXPECT_GT(broken->getContentSize().width, 0);
+    EXPECT_NE(broken->getTexture(), nullptr);
+
+    Label* huge = make("W", 1e9f);
+    EXPECT_LE(huge->getContentSize().height, 2 * 512);
+    Label* zero = make("W", 0);
+    EXPECT_GT(zero->getContentSize().width, 0);
+
+    LogCapture log;
+    Label* runaway = make(std::string(3000, 'W'), 40);
+    Texture2D* t = runaway->getTexture();
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->getPixelsWide(), kMaxLabelSide);
+    EXPECT_TRUE(log.contains("cut"));
+    DrawList list;
+    runaway->visit(list, AffineTransform::IDENTITY);
+    EXPECT_EQ(list.size(), 1u);
+}
+
 TEST_F(LabelTest, PictureIsMadeOnlyWhenDrawnAndRedoneOnlyAfterAChange) {
     Label* l = make("Next Video : 00:10:00");
     EXPECT_EQ(l->getRasterCount(), 0);
@@ -210,6 +232,23 @@ TEST_F(LabelTest, AlignmentPlacesLinesInsideTheBox) {
     EXPECT_LT(left.first, 10);
     EXPECT_NEAR((centre.first + centre.second) / 2.0, 150, 6);
     EXPECT_GT(right.second, 290);
+
+    // Vertically in a fixed box: the ink moves from the top rows to the bottom rows.
+    auto inkRowsFor = [](TextVAlignment align) {
+        Label* l = Label::createWithTTF("ab", "ARLRDBD.ttf", 30, Size(100, 200), TextHAlignment::LEFT, align);
+        Texture2D* t = l->getTexture();
+        int top = t->getPixelsHigh(), bottom = -1;
+        for (int y = 0; y < t->getPixelsHigh(); ++y)
+            for (int x = 0; x < t->getPixelsWide(); ++x)
+                if (t->getPixels()[(size_t(y) * size_t(t->getPixelsWide()) + size_t(x)) * 4 + 3] >= 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return std::make_pair(top, bottom);
+    };
+    EXPECT_LT(inkRowsFor(TextVAlignment::TOP).second, 40);
+    EXPECT_NEAR((inkRowsFor(TextVAlignment::CENTER).first + inkRowsFor(TextVAlignment::CENTER).second) / 2.0, 100, 10);
+    EXPECT_GT(inkRowsFor(TextVAlignment::BOTTOM).first, 160);
 }
 
 TEST_F(LabelTest, EmptyLabelHasNoSizeAndDrawsNothing) {
