@@ -174,6 +174,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().clear();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1.0f);  // a test that sped time up must not leak it into the next
     ActionManager* actions = actionManager_.get();
     scheduler_->update(0);  // sweeps what was unscheduled
     scheduler_->scheduleUpdate([actions](float d) { actions->update(d); }, actions, INT_MIN, false);

@@ -153,6 +153,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& worldL
         event.setCurrentTarget(one->node_);
         if (phase == TouchPhase::Began) {
             if (!enabled_) break;
+            // A widget nobody can see (hidden, scale 0, or under such a node) takes no touch.
+            if (one->node_ && !one->node_->isShownOnScreen()) continue;
             if (one->onTouchBegan && one->onTouchBegan(current, &event)) {
                 one->claimed_.push_back(id);
                 if (one->swallow_) swallowed = true;

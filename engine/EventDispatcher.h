@@ -1,8 +1,9 @@
 // Touch and key input. Listeners attach to a node (scene-graph priority: the node drawn in front
 // hears first) or take a fixed priority. One-by-one touch listeners (widgets, menus) claim a
 // touch by returning true from began and may swallow it; all-at-once listeners (the screens) get
-// the touches nobody swallowed. Listeners of nodes outside the running scene hear nothing, and
-// setEnabled(false) blocks touches, keys and menus alike.
+// the touches nobody swallowed. A one-by-one listener whose node is not shown on screen (hidden,
+// scale 0, or under such a node) takes no new touch. Listeners of nodes outside the running
+// scene hear nothing, and setEnabled(false) blocks touches, keys and menus alike.
 #pragma once
 #include <functional>
 #include <map>

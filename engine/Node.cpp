@@ -114,10 +114,18 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    // Its exit handler may remove siblings, or the child itself: hold it, and find it again
+    // rather than trust `index`.
+    child->retain();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
-    child->parent_ = nullptr;
-    children_.erase(children_.begin() + long(index));
+    if (index >= children_.size() || children_[index] != child)
+        index = size_t(std::find(children_.begin(), children_.end(), child) - children_.begin());
+    if (index < children_.size() && child->parent_ == this) {
+        child->parent_ = nullptr;
+        children_.erase(children_.begin() + long(index));
+        child->release();
+    }
     child->release();
 }
 
@@ -151,6 +159,7 @@ bool Node::isAncestorOf(const Node* other) const {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;  // the same z again keeps the node's place among its equals
     localZOrder_ = z;
     orderOfArrival_ = nextArrival();
     if (parent_) parent_->reorderDirty_ = true;
@@ -205,9 +214,13 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.b = -s * scaleX_;
     t.c = s * scaleY_;
     t.d = c * scaleY_;
-    const Vec2 ap = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
-    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
-    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    // The anchor is the pivot of scale and rotation either way; a layer that ignores it for its
+    // position still has its corner on the position at scale 1, and a popup layer scaled from 0
+    // grows out of its centre.
+    const Vec2 ap = getAnchorPointInPoints();
+    const Vec2 origin = ignoreAnchor_ ? position_ + ap : position_;
+    t.tx = origin.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = origin.y - (t.b * ap.x + t.d * ap.y);
     transform_ = t;
     transformDirty_ = false;
     return t;
@@ -405,7 +418,7 @@ void Node::resume() {
 // Drawing
 
 void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
-    if (!visible_) return;
+    if (!visible_ || scaleX_ == 0.0f || scaleY_ == 0.0f) return;  // hidden, or collapsed to nothing
     const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
     const std::vector<Node*>& children = getChildren();
     size_t i = 0;

@@ -31,14 +31,6 @@ protected:
         scene_->addChild(n);
         return n;
     }
-    // Ticks single frames until `done` holds; returns the number of frames (or -1 after `limit`).
-    static int framesUntil(const std::function<bool()>& done, int limit = 2000) {
-        for (int frames = 1; frames <= limit; ++frames) {
-            tick();
-            if (done()) return frames;
-        }
-        return -1;
-    }
     Scene* scene_ = nullptr;
     Node* node_ = nullptr;
 };
@@ -73,23 +65,31 @@ TEST_F(ActionsTest, CountDropsInTheTickTheActionEnds) {
 
 struct EndFrameCase {
     float seconds;
-    int frame;  // the frame at 60 fps in which the action has ended
+    float dt;
+    int frame;  // the frame in which the action has ended
 };
 
 class ActionEndFrame : public ActionsTest, public ::testing::WithParamInterface<EndFrameCase> {};
 
-// Frame steps of 1/60 s in floats add up short of round times (60 of them < 1 s); the action
-// still ends in the frame its time is reached, not one later.
+// Frame steps in floats add up a hair off round times (60 steps of 1/60 s fall short of 1 s,
+// 50 of 0.02 s too); the action still ends in the frame its time is reached, not one later.
 TEST_P(ActionEndFrame, TimedActionEndsInTheFrameItsTimeIsReached) {
     const EndFrameCase c = GetParam();
     node_->runAction(MoveBy::create(c.seconds, Vec2(100, 0)));
-    EXPECT_EQ(framesUntil([&] { return node_->getNumberOfRunningActions() == 0; }), c.frame);
+    int frames = 0;
+    while (node_->getNumberOfRunningActions() > 0 && frames < 2000) {
+        director()->mainLoop(c.dt);
+        ++frames;
+    }
+    EXPECT_EQ(frames, c.frame);
     EXPECT_FLOAT_EQ(node_->getPositionX(), 100.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(RoundDurations, ActionEndFrame,
-                         ::testing::Values(EndFrameCase{0.1f, 6}, EndFrameCase{0.5f, 30}, EndFrameCase{1.0f, 60},
-                                           EndFrameCase{2.0f, 120}, EndFrameCase{3.3f, 198}, EndFrameCase{10.0f, 600}));
+                         ::testing::Values(EndFrameCase{0.1f, kFrame, 6}, EndFrameCase{0.5f, kFrame, 30},
+                                           EndFrameCase{1.0f, kFrame, 60}, EndFrameCase{3.3f, kFrame, 198},
+                                           EndFrameCase{10.0f, kFrame, 600}, EndFrameCase{1.0f, 0.02f, 50},
+                                           EndFrameCase{30.0f, 0.02f, 1500}, EndFrameCase{0.3f, 0.1f, 3}));
 
 TEST_F(ActionsTest, DelayedCallFiresInTheSameFrameAsAOneShotScheduledWithIt) {
     // Screens mix the two ("input on again after 0.9 s", "the dice runs a 0.9 s delay, then ...").
