@@ -62,6 +62,11 @@ std::string picture(const std::string& key, int w, int h, Color4B color, Shape s
     return key;
 }
 
+// A sprite of a picture drawn by picture().
+Sprite* sprite(const std::string& key) {
+    return Sprite::createWithTexture(TextureCache::getInstance()->getTextureForKey(key));
+}
+
 Label* text(const std::string& s, float size, const Color3B& color = Color3B::WHITE) {
     Label* label = Label::createWithTTF(s, kFont, size);
     if (label) label->setTextColor(Color4B(color, 255));
@@ -184,7 +189,7 @@ private:
         scroll->setBackGroundColor(Color3B(90, 90, 90));
         scroll->setInnerContainerSize(Size(800, 900));
         for (int i = 0; i < 12; ++i) {
-            auto* dot = Sprite::create(picture("demo_dot.png", 60, 60, Color4B(255, 255, 255, 255), Shape::Circle));
+            auto* dot = sprite(picture("demo_dot.png", 60, 60, Color4B(255, 255, 255, 255), Shape::Circle));
             dot->setColor(Color3B(uint8_t(60 + 16 * i), uint8_t(200 - 10 * i), 160));
             dot->setPosition(70.0f + float(i % 4) * 200, 100.0f + float(i / 4) * 300);
             scroll->addChild(dot);
@@ -198,21 +203,21 @@ private:
     }
 
     void addPictures(float y) {
-        auto* sprite = Sprite::create(picture("demo_sprite.png", 90, 90, Color4B(250, 200, 60, 255), Shape::Circle));
-        sprite->setPosition(90, y);
-        sprite->runAction(RepeatForever::create(RotateBy::create(4, 360)));
-        addChild(sprite);
+        Sprite* disc = sprite(picture("demo_sprite.png", 90, 90, Color4B(250, 200, 60, 255), Shape::Circle));
+        disc->setPosition(90, y);
+        disc->runAction(RepeatForever::create(RotateBy::create(4, 360)));
+        addChild(disc);
 
         // A square picture seen through a ring-shaped window.
-        auto* clip = ClippingNode::create(Sprite::create(picture("demo_ring.png", 110, 110, Color4B::WHITE, Shape::Ring)));
+        auto* clip = ClippingNode::create(sprite(picture("demo_ring.png", 110, 110, Color4B::WHITE, Shape::Ring)));
         clip->setAlphaThreshold(0.05f);
         clip->setPosition(240, y);
-        auto* inside = Sprite::create(picture("demo_square.png", 110, 110, Color4B(200, 80, 200, 255), Shape::Box));
+        auto* inside = sprite(picture("demo_square.png", 110, 110, Color4B(200, 80, 200, 255), Shape::Box));
         inside->runAction(RepeatForever::create(RotateBy::create(3, -360)));
         clip->addChild(inside);
         addChild(clip);
 
-        auto* timer = ProgressTimer::create(Sprite::create(picture("demo_timer.png", 110, 110, Color4B(60, 200, 90, 255), Shape::Circle)));
+        auto* timer = ProgressTimer::create(sprite(picture("demo_timer.png", 110, 110, Color4B(60, 200, 90, 255), Shape::Circle)));
         timer->setType(ProgressTimer::Type::RADIAL);
         timer->setReverseDirection(true);
         timer->setPosition(400, y);
