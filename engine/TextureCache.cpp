@@ -27,6 +27,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("TextureCache: no picture file name given");
         return nullptr;
     }
+    // A picture made in memory is found by its key, so Sprite::create(key) shows it.
+    auto byKey = textures_.find(file);
+    if (byKey != textures_.end()) return byKey->second;
     const std::string full = FileUtils::getInstance().fullPathForFilename(file);
     if (full.empty()) {
         if (failed_.insert(file).second) log("TextureCache: picture %s not found", file.c_str());

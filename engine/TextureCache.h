@@ -21,6 +21,7 @@ public:
 
     // The texture of a picture file (resolved through FileUtils' search paths), cached by its full
     // path; the texture is named after `file` as given, which is what the scene dump reports.
+    // A key of addImage(image, key) is looked up first, so pictures made in memory load by key.
     Texture2D* addImage(const std::string& file);
     // A texture made from decoded pixels (photos from base64 text), cached under `key`. A new image
     // under a key already cached replaces that entry (a player's photo changes under the same key);

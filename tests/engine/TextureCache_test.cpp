@@ -108,6 +108,11 @@ TEST_F(TextureCacheTest, ImageUnderAKeyIsCachedAndANewImageReplacesIt) {
     EXPECT_EQ(cache()->getTextureCount(), 1u);
     EXPECT_EQ(oldPhoto->getTexture()->getPixelsWide(), 4);  // still shown whole
 
+    // Sprites load it by its key like a file.
+    Sprite* byKey = Sprite::create("photo:player");
+    ASSERT_NE(byKey, nullptr);
+    EXPECT_EQ(byKey->getTexture(), second);
+
     EXPECT_EQ(cache()->addImage(Image{}, "photo:empty"), nullptr);
     EXPECT_EQ(cache()->addImage(solidImage(2, 2, 0, 0, 0), ""), nullptr);
 }
