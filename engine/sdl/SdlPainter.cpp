@@ -107,6 +107,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, TextureUploader& textures) : rend
                                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     hasPremultipliedBlend_ = SDL_SetRenderDrawBlendMode(renderer_, premultipliedBlend_) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    copyRectangles_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlPainter::~SdlPainter() { destroySnapshots(); }
@@ -273,6 +275,9 @@ void SdlPainter::addTriangles(const DrawCommand& command) {
     }
     const SDL_BlendMode blend =
         command.blend == BlendMode::Premultiplied && hasPremultipliedBlend_ ? premultipliedBlend_ : sdlBlend(command.blend);
+    if (copyRectangles_ && texture && command.blend != BlendMode::Premultiplied &&
+        copyAsRectangle(command, texture, blend))
+        return;
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
@@ -293,6 +298,53 @@ void SdlPainter::addTriangles(const DrawCommand& command) {
         if (texture && transposed(out)) out[2].position.x += 1.0f / 1024;
         batch_.insert(batch_.end(), out, out + 3);
     }
+}
+
+bool SdlPainter::copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, SDL_BlendMode blend) {
+    // DrawList::addQuad's layout: bottom-left, bottom-right, top-left, top-left, bottom-right, top-right.
+    const std::vector<Vertex>& v = command.vertices;
+    if (v.size() != 6 || !(v[2].pos == v[3].pos) || !(v[1].pos == v[4].pos)) return false;
+    const Vertex &bl = v[0], &br = v[1], &tl = v[2], &tr = v[5];
+    for (const Vertex& x : v)
+        if (!(x.color == bl.color) || x.u < 0 || x.u > 1 || x.v < 0 || x.v > 1) return false;
+    if (bl.u != tl.u || br.u != tr.u || bl.v != br.v || tl.v != tr.v) return false;
+    const Vec2 pbl = map_.toPixels(bl.pos), pbr = map_.toPixels(br.pos), ptl = map_.toPixels(tl.pos),
+               ptr = map_.toPixels(tr.pos);
+    if (!usable(pbl) || !usable(pbr) || !usable(ptl) || !usable(ptr)) return true;  // dropped, as triangles are
+    // The picture's right (growing u) and down (growing v) directions on screen.
+    Vec2 right = ptr - ptl, down = pbl - ptl;
+    if (tr.u < tl.u) right = right * -1;
+    if (bl.v < tl.v) down = down * -1;
+    const float w = right.length(), h = down.length();
+    const Vec2 diagonal = (pbl + ptr) - (pbr + ptl);  // zero for a parallelogram
+    if (std::fabs(right.x * down.x + right.y * down.y) > 1e-3f * w * h || diagonal.length() > 1e-2f) return false;
+    if (w < 1e-3f || h < 1e-3f) return true;  // nothing to see
+
+    double angle = std::atan2(double(right.y), double(right.x)) * 180.0 / M_PI;
+    const double quarter = std::round(angle / 90.0) * 90.0;
+    if (std::fabs(angle - quarter) < 1e-3) angle = quarter;  // SDL turns exact quarters without resampling
+    const double rad = angle * M_PI / 180.0;
+    const bool mirrored = down.x * float(-std::sin(rad)) + down.y * float(std::cos(rad)) < 0;
+
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float u0 = std::min(tl.u, tr.u), u1 = std::max(tl.u, tr.u), v0 = std::min(tl.v, bl.v), v1 = std::max(tl.v, bl.v);
+    const SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
+                       int(std::lround((u1 - u0) * float(tw))), int(std::lround((v1 - v0) * float(th)))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    const Vec2 centre = (pbl + ptr) * 0.5f;
+    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+
+    flush();
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, bl.color.r, bl.color.g, bl.color.b);
+    SDL_SetTextureAlphaMod(texture, bl.color.a);
+    if (SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE) != 0 &&
+        !loggedDrawError_) {
+        log("SdlRenderer: drawing a picture failed: %s", SDL_GetError());
+        loggedDrawError_ = true;
+    }
+    return true;
 }
 
 void SdlPainter::flush() {

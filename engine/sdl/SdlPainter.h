@@ -1,5 +1,6 @@
 // Turns a DrawList into SDL_Renderer calls. Triangles go through SDL_RenderGeometry in batches of
-// one texture and blend mode. SDL_Renderer has no stencil, so a clip is done as a restore: the
+// one texture and blend mode; on SDL's software renderer, whose textured triangles are slow, a
+// sprite's quad that is a plain rectangle (turned, scaled or mirrored) is drawn as one rotated copy. SDL_Renderer has no stencil, so a clip is done as a restore: the
 // part of the target its content can touch is copied aside, the content is drawn, and then the
 // pixels the stencil hides (a mask rasterised on the CPU, cached while the stencil stays the same)
 // are copied back. Every renderer can do that, the software one included, and nested clips just
@@ -31,6 +32,11 @@ public:
     // window); clips are drawn unclipped there, as nothing can be copied back from a window.
     void paintOver(const std::vector<DrawCommand>& commands, const render::PixelMapping& map, int width, int height);
 
+    // Whether rectangles go as rotated copies (on by default on the software renderer only); tests
+    // turn it off to check the triangle path the window's GPU renderer takes.
+    void setRectangleCopies(bool on) { copyRectangles_ = on; }
+    bool rectangleCopies() const { return copyRectangles_; }
+
     // Clip masks rasterised so far (tests check that an unchanged stencil is not redone).
     uint64_t maskBuilds() const { return maskBuilds_; }
 
@@ -45,6 +51,8 @@ private:
     // Returns the index after the clip's matching end.
     size_t drawClip(const std::vector<DrawCommand>& commands, size_t begin, int depth);
     void addTriangles(const DrawCommand& command);
+    // A sprite's quad as one rotated copy; false when the command is not such a quad.
+    bool copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, SDL_BlendMode blend);
     void flush();
     const render::StencilMask& maskFor(const DrawCommand& clip);
     SDL_Texture* snapshotTexture(int depth);
@@ -61,6 +69,7 @@ private:
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     SDL_BlendMode premultipliedBlend_ = SDL_BLENDMODE_BLEND;
     bool hasPremultipliedBlend_ = false;
+    bool copyRectangles_ = false;  // the software renderer: its rotated copies beat its triangles
     bool loggedDrawError_ = false, loggedWindowClip_ = false;
 
     std::vector<SDL_Texture*> snapshots_;  // one per clip nesting depth, frame-sized

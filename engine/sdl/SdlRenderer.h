@@ -62,7 +62,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     bool hasVsync() const { return vsync_; }
     const TextureUploader& textures() const { return *textures_; }
-    const SdlPainter& painter() const { return *painter_; }
+    SdlPainter& painter() { return *painter_; }
 
     // Writes RGBA pixels as an opaque PNG through a temporary file, so a failed write never leaves
     // a broken picture under `path`; false and a log line on failure.

@@ -63,6 +63,9 @@ std::vector<uint8_t> unpremultiplied(const std::vector<uint8_t>& rgba) {
 
 TextureUploader::TextureUploader(SDL_Renderer* renderer) : renderer_(renderer), generation_(nextGeneration()) {
     liveGenerations().insert(generation_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        scaleMode_ = SDL_ScaleModeNearest;
 }
 
 TextureUploader::~TextureUploader() { liveGenerations().erase(generation_); }
@@ -93,7 +96,7 @@ SDL_Texture* TextureUploader::get(Texture2D* texture, bool fromPremultiplied) {
     }
     if (!up.texture) {
         up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (up.texture) SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+        if (up.texture) SDL_SetTextureScaleMode(up.texture, scaleMode_);
         up.width = w;
         up.height = h;
     }

@@ -15,6 +15,8 @@ namespace engine::sdl {
 
 class TextureUploader {
 public:
+    // Pictures are filtered linearly, except on SDL's software renderer, where nearest sampling
+    // keeps rotated copies fast (captures and headless runs only).
     explicit TextureUploader(SDL_Renderer* renderer);
     // Marks the generation dead; the SDL_Renderer frees its own textures when it is destroyed.
     ~TextureUploader();
@@ -35,6 +37,7 @@ public:
 
 private:
     SDL_Renderer* renderer_;
+    SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
     uint64_t generation_;
     uint64_t uploads_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlTextures.h"
 
 using namespace engine;
@@ -74,18 +75,23 @@ TEST_F(SdlRendererTest, RotationFlipsAndNonUniformScaleLandOnTheRightPixels) {
          {{5, 10, kBlue}, {-5, 10, kWhite}, {-5, -10, kGreen}, {5, -10, kRed}}, true},
     };
     const GLView view = pixelView(100, 100);
-    for (const TransformCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Node* root = Node::create();
-        Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
-        sprite->setPosition(50, 50);
-        sprite->setScale(c.scaleX, c.scaleY);
-        sprite->setRotation(c.rotation);
-        sprite->setFlippedX(c.flippedX);
-        root->addChild(sprite);
-        const sdl::RenderedFrame frame = render(root, view);
-        for (const Probe& p : c.probes)
-            EXPECT_TRUE(colorNear(at(frame, 50 + p.dx, 50 + p.dy), p.color)) << "at offset " << p.dx << "," << p.dy;
+    // Both ways a sprite reaches the screen: triangles (GPU renderers) and rotated copies.
+    for (const bool copies : {false, true}) {
+        renderer_->painter().setRectangleCopies(copies);
+        for (const TransformCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (copies ? ", as a copy" : ", as triangles"));
+            Node* root = Node::create();
+            Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
+            sprite->setPosition(50, 50);
+            sprite->setScale(c.scaleX, c.scaleY);
+            sprite->setRotation(c.rotation);
+            sprite->setFlippedX(c.flippedX);
+            root->addChild(sprite);
+            const sdl::RenderedFrame frame = render(root, view);
+            for (const Probe& p : c.probes)
+                EXPECT_TRUE(colorNear(at(frame, 50 + p.dx, 50 + p.dy), p.color))
+                    << "at offset " << p.dx << "," << p.dy;
+        }
     }
 }
 
