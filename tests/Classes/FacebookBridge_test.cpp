@@ -270,24 +270,34 @@ TEST_F(FacebookBridgeTest, FriendListCopyHoldsThePhotosArrivedSoFar) {
 }
 
 TEST_F(FacebookBridgeTest, PictureFindsItsFriendAfterTheListWasRebuilt) {
-    // Ben's picture is slow; before it arrives the list is fetched again in another order.
+    // Ben's picture is slow; before it arrives the list is fetched again in another order, where
+    // Chen now stands at Ben's old position and Chen's own picture is slower still.
     server.respond("/slow.png", {200, png('b'), {}, 300});
+    server.respond("/slowchen.png", {200, png('2'), {}, 700});
     const std::string ben = R"({"id":"11","name":"Ben","picture":")" + server.url("/slow.png") + R"("})";
+    const std::string chen = R"({"id":"12","name":"Chen","picture":")" + server.url("/slowchen.png") + R"("})";
     writeAccount("[" + ben + "," + friendJson("12", "Chen", '2') + "]");
     loginNow();
     bridge()->refreshFriendList();
     frames(1);
-    writeAccount("[" + friendJson("12", "Chen", '2') + "," + friendJson("13", "Dara", '3') + "," + ben + "]");
+    writeAccount("[" + chen + "," + friendJson("13", "Dara", '3') + "," + ben + "]");
     bridge()->refreshFriendList();
     frames(1);
-    ASSERT_TRUE(frameUntil([] {
+    bool chenEverShowedBen = false;
+    ASSERT_TRUE(frameUntil([&] {
         const auto list = FacebookBridge::getInstance()->getFriendList();
-        return list.size() == 3 && list[2].photo == photoOf(png('b'));
+        if (list.size() != 3) return false;
+        chenEverShowedBen = chenEverShowedBen || list[0].photo == photoOf(png('b'));
+        for (const PlayerFBInfo& f : list)
+            if (f.photo == photoOf(kDummyPng)) return false;
+        return true;
     }));
+    EXPECT_FALSE(chenEverShowedBen);
     const auto list = bridge()->getFriendList();
     EXPECT_EQ(list[0].uid, "12");
     EXPECT_EQ(list[0].photo, photoOf(png('2')));
     EXPECT_EQ(list[1].photo, photoOf(png('3')));
+    EXPECT_EQ(list[2].photo, photoOf(png('b')));
 }
 
 TEST_F(FacebookBridgeTest, InvitationsPassThroughUnchanged) {
