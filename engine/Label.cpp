@@ -168,6 +168,13 @@ void Label::setDimensions(float width, float height) {
     relayout();
 }
 
+void Label::setMaxLineWidth(float width) {
+    const float w = std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
+    if (w == maxLineWidth_) return;
+    maxLineWidth_ = w;
+    relayout();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout
 
@@ -183,7 +190,8 @@ void Label::relayout() {
 
     const float pad = float(padding());
     const float shadowX = shadow_ ? std::fabs(shadowOffset_.width) : 0, shadowY = shadow_ ? std::fabs(shadowOffset_.height) : 0;
-    const float wrapWidth = dimensions_.width > 0 ? std::max(1.0f, dimensions_.width - 2 * pad - shadowX) : 0;
+    const float box = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    const float wrapWidth = box > 0 ? std::max(1.0f, box - 2 * pad - shadowX) : 0;
     lines_ = breakLines(text_, wrapWidth, [font](const std::string& s) { return measureWith(font, s); });
     lineWidths_.clear();
     float widest = 0;

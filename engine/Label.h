@@ -4,7 +4,8 @@
 // used as a format. Anchor (0.5, 0.5) by default.
 //
 // Size: without dimensions the label is as wide as its longest line and as tall as its lines,
-// plus room for the outline, glow and shadow. setWidth wraps the lines at that width (between
+// plus room for the outline, glow and shadow (sizes in design units, a font size being the
+// font's pixel height at one pixel a unit). setWidth wraps the lines at that width (between
 // words; a word wider than the width is cut); setDimensions fixes the box, a height of 0 meaning
 // "as tall as the lines". Alignment places the lines inside the box.
 //
@@ -88,6 +89,9 @@ public:
     void setHeight(float height) { setDimensions(dimensions_.width, height); }
     float getHeight() const { return dimensions_.height; }
     void setDimensions(float width, float height);
+    // Wraps at `width` like setWidth, but the label stays as wide as its longest line.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return maxLineWidth_; }
     const Size& getDimensions() const { return dimensions_; }
     // The distance between two lines' baselines, in units.
     float getLineHeight() const { return lineHeight_; }
@@ -124,6 +128,7 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Size dimensions_;
+    float maxLineWidth_ = 0;
 
     std::vector<std::string> lines_;
     std::vector<float> lineWidths_;

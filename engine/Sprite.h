@@ -1,6 +1,7 @@
 // A sprite: a node that draws a rectangle of a texture at its content size, tinted by its colour
 // and opacity. Pictures come through the texture cache; factories return null (after the
-// cache's log line) when the picture cannot be loaded. Anchor (0.5, 0.5) by default.
+// cache's log line) when the picture cannot be loaded. Anchor (0.5, 0.5) by default; one texture
+// pixel is one design unit.
 //
 // Content size rule: a sprite that shows a whole picture follows the picture, so setTexture(file)
 // and setTexture(texture) resize it to the new picture (a photo of another size shows whole). A

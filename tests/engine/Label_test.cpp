@@ -71,6 +71,12 @@ TEST_F(LabelTest, LineBreaksAndWrapWidthMakeMoreLines) {
     EXPECT_FLOAT_EQ(wrapped->getContentSize().height, wrapped->getLineHeight() * float(wrapped->getStringNumLines()));
     for (const std::string& line : wrapped->getLines()) EXPECT_LE(make(line, 26)->getContentSize().width, 300) << line;
 
+    Label* narrow = make(text, 26);
+    narrow->setMaxLineWidth(300);
+    EXPECT_EQ(narrow->getLines(), wrapped->getLines());
+    EXPECT_LE(narrow->getContentSize().width, 300);
+    EXPECT_EQ(narrow->getContentSize().height, wrapped->getContentSize().height);
+
     Label* twoLines = make("5 COINS\nRewarded");
     EXPECT_EQ(twoLines->getStringNumLines(), 2);
     EXPECT_FLOAT_EQ(twoLines->getContentSize().height, 2 * twoLines->getLineHeight());
