@@ -42,7 +42,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     e->slots.push_back(Slot{action, updating_ > 0});
-    if (updating_ > 0) anyFresh_ = true;
+    if (updating_ > 0) anyFresh_ = needsSweep_ = true;
     ++e->live;
     action->startWithTarget(target);
 }
@@ -51,6 +51,7 @@ void ActionManager::drop(Entry& entry, Slot& slot) {
     Action* a = std::exchange(slot.action, nullptr);
     if (!a) return;
     --entry.live;
+    needsSweep_ = true;
     if (a == stepping_) {
         // Stopped from inside its own step: it finishes the instant steps due now, then the
         // update loop stops and releases it.
@@ -89,6 +90,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (s.action) {
             actions.push_back(std::exchange(s.action, nullptr));
             --e->live;
+            needsSweep_ = true;
         }
     for (Action* a : actions) {
         if (a == stepping_) {
@@ -153,6 +155,8 @@ void ActionManager::removeAllActions() {
 
 void ActionManager::sweep() {
     if (updating_ > 0 || holdSweep_ > 0) return;  // the loop in progress sweeps when it is done
+    if (!needsSweep_) return;
+    needsSweep_ = false;
     for (auto& e : entries_) {
         e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
                        e->slots.end());
@@ -182,6 +186,7 @@ void ActionManager::stepSlot(Entry* e, size_t index, float dt) {
         // Finished: it no longer counts from this tick on.
         e->slots[index].action = nullptr;
         --e->live;
+        needsSweep_ = true;
         a->stop();
         a->release();
     }

@@ -59,6 +59,7 @@ private:
     int updating_ = 0;
     int holdSweep_ = 0;
     bool anyFresh_ = false;
+    bool needsSweep_ = false;  // some slot emptied or marked fresh since the last sweep
 };
 
 }  // namespace engine
