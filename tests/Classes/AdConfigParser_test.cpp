@@ -65,6 +65,7 @@ TEST(AdConfigParser, UnusableAnswersAreDropped) {
         R"({"ads":{"adTimer":"40")",
         std::string(300 * 1024, ' ') + "{}",
         std::string(500, '[') + std::string(500, ']'),
+        R"({"ads":{"adTimer":1e999}})",  // a number too large for a double must not throw
     };
     for (const std::string& body : bodies) {
         AdConfigAnswer answer;
