@@ -24,7 +24,7 @@ inline Color player(int colour) { return kPlayer[colour >= 0 && colour <= 6 ? co
 
 // Board surfaces, shared with the tests that check tokens land on squares.
 constexpr Color kBoardFrame = rgb(92, 52, 28);
-constexpr Color kBoardCloth = rgb(246, 236, 214);
+constexpr Color kBoardCloth = rgb(240, 220, 184);
 constexpr Color kTrackSquare = rgb(255, 255, 255);
 constexpr Color kSquareLine = rgb(70, 60, 60);
 constexpr Color kSafeStar = rgb(190, 190, 205);

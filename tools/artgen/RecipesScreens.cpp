@@ -46,12 +46,12 @@ void backdrop(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const bool snakes = theme.find("snakes") != std::string::npos;
     const Color top = snakes ? rgb(40, 140, 70) : rgb(40, 60, 170);
     const Color bottom = snakes ? rgb(10, 60, 30) : rgb(20, 20, 80);
-    gradientRoundRect(img, {0, 0, w, h}, 0, top, bottom);
-    // Soft light behind the middle of the screen.
-    const Vec2 c{w / 2, h * 0.42f};
-    img.fillShape({0, 0, w, h}, [=](float x, float y) { return sdCircle({x, y}, c, w * 0.75f); }, [=](float x, float y) {
-        const float r = length(Vec2{x, y} - c) / (w * 0.75f);
-        return rgb(255, 255, 255, static_cast<int>(60 * std::clamp(1 - r, 0.0f, 1.0f)));
+    // Rows of one colour each (a lighter band across the middle): the big
+    // pictures stay quick to decode.
+    const Color middle = lighter(top, 0.18f);
+    img.fillShape({0, 0, w, h}, [](float, float) { return -1.0f; }, [=](float, float y) {
+        const float t = y / h;
+        return t < 0.4f ? mix(top, middle, t / 0.4f) : mix(middle, bottom, (t - 0.4f) / 0.6f);
     });
     if (theme == "splash") {
         scatterTokens(img, 11, 14, 0.35f);
@@ -271,7 +271,8 @@ void wheel(Image& img, const ManifestItem&, RecipeContext& ctx) {
 void wheelFrame(Image& img, const ManifestItem&, RecipeContext&) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
     const Vec2 c{w / 2, h / 2 + 43};
-    fillPolygon(img, {{c.x - 60, c.y + 200}, {c.x + 60, c.y + 200}, {c.x + 170, h - 6}, {c.x - 170, h - 6}}, rgb(120, 50, 20));
+    // The stand hangs below the ring: the frame is drawn over the wheel.
+    fillPolygon(img, {{c.x - 70, c.y + 298}, {c.x + 70, c.y + 298}, {c.x + 170, h - 6}, {c.x - 170, h - 6}}, rgb(120, 50, 20));
     fillRoundRect(img, {c.x - 220, h - 60, c.x + 220, h - 4}, 20, rgb(150, 70, 30));
     ring(img, c, 291, 26, rgb(120, 50, 20));
     ring(img, c, 291, 16, palette::kGold);

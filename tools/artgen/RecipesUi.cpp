@@ -29,8 +29,10 @@ void panel(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     drawPanel(img, whole(img), fill, border, item.arg("title"), ctx);
     const std::string text = item.arg("text");
     if (!text.empty()) {
-        const float top = item.arg("title").empty() ? 0.1f : 0.16f;
-        const float y = item.floatArg("texty", 0.0f) > 0 ? item.floatArg("texty") : top;
+        // Below the title band when there is one (see drawPanel).
+        const float bandBottom = 15 + std::min(60.0f, img.height() * 0.16f) + 24;
+        const float top = item.arg("title").empty() ? 0.1f : bandBottom / img.height();
+        const float y = std::max(item.floatArg("texty", 0.0f), top);
         ctx.text.draw(img, text, {img.width() * 0.5f, img.height() * y}, {0.5f, 0.0f},
                       captionStyle(30, palette::kAccent, rgb(255, 255, 255), 0), img.width() * 0.84f,
                       img.height() * (0.9f - y));

@@ -13,7 +13,4 @@ namespace artgen {
 // error) for an unknown style.
 std::vector<unsigned char> makeSound(const ManifestItem& item, std::string& error);
 
-// The particle-editor property list of a particle entry.
-std::vector<unsigned char> makeParticles(const ManifestItem& item, std::string& error);
-
 }  // namespace artgen

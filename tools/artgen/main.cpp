@@ -20,6 +20,7 @@
 
 #include "Manifest.h"
 #include "Output.h"
+#include "Particles.h"
 #include "Recipes.h"
 #include "Sounds.h"
 
