@@ -145,7 +145,6 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     Node::init();
     setConfig(config);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setCascadeOpacityEnabled(true);
     resetSystem();
     scheduleUpdate();
     return true;

@@ -11,9 +11,9 @@ Widget* Widget::create() { return createAutoreleased<Widget>(); }
 
 bool Widget::init() {
     Node::init();
+    // No cascading: a row picture at opacity 0 is an invisible touch area whose flag and name
+    // still show.
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setCascadeOpacityEnabled(true);
-    setCascadeColorEnabled(true);
     return true;
 }
 

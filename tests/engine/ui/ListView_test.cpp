@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 
 using namespace engine;
 using engine::ui::Button;
+using engine::ui::CheckBox;
 using engine::ui::ImageView;
 using engine::ui::ListView;
 using engine::ui::Widget;
@@ -255,6 +258,46 @@ TEST_F(ListViewTest, ScrollBarStaysWithItsColourAndWidthWhenAutoHideIsOff) {
             EXPECT_FALSE(c.vertices[0].color == Color4B(0, 255, 0, 255));
         }
     }
+}
+
+// The country list: each invisible row holds a visible flag and a check box; the selection end
+// moves the tick from the old row to the new one.
+TEST_F(ListViewTest, PickingTheTickedRowAgainKeepsItsTick) {
+    const std::string off = widget_test::writeOpaquePicture("tick_off.png", 40, 40);
+    const std::string on = widget_test::writeOpaquePicture("tick_on.png", 40, 40);
+    const std::string flag = widget_test::writeOpaquePicture("flag.png", 60, 40);
+    fill(true, 5);
+    for (Widget* row : list->getItems()) {
+        CheckBox* box = CheckBox::create(off, on);
+        box->setPosition(25, 50);
+        row->addChild(box, 0, 111);
+        Sprite* picture = Sprite::create(flag);
+        picture->setPosition(125, 50);
+        row->addChild(picture);
+    }
+    int picked = 1;
+    auto tick = [this](int row) { return static_cast<CheckBox*>(list->getItem(row)->getChildByTag(111)); };
+    tick(picked)->setSelected(true);
+    list->setCurSelectedIndex(picked);
+    list->addEventListener([&](Ref*, ListView::EventType t) {
+        if (t != ListView::EventType::ON_SELECTED_ITEM_END) return;
+        tick(picked)->setSelected(false);
+        picked = list->getCurSelectedIndex();
+        tick(picked)->setSelected(true);
+    });
+    EXPECT_EQ(list->getItem(0)->getChildren()[1]->getDisplayedOpacity(), 255);  // the flag shows
+
+    for (bool onTheBox : {true, false}) {
+        SCOPED_TRACE(onTheBox ? "tap on the tick" : "tap on the row");
+        const Vec2 at = onTheBox ? tick(1)->convertToWorldSpaceAR(Vec2::ZERO) : Vec2(300, rowCentreY(1));
+        tap(at);
+        EXPECT_EQ(picked, 1);
+        EXPECT_TRUE(tick(1)->isSelected());
+    }
+    tap(tick(2)->convertToWorldSpaceAR(Vec2::ZERO));
+    EXPECT_EQ(picked, 2);
+    EXPECT_FALSE(tick(1)->isSelected());
+    EXPECT_TRUE(tick(2)->isSelected());
 }
 
 }  // namespace
