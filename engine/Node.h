@@ -85,7 +85,8 @@ public:
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
-    // Layers and scenes ignore the anchor for positioning (their origin is their corner).
+    // Layers and scenes ignore the anchor for positioning (their corner sits on the position);
+    // they still scale and turn about it, so a popup layer grows out of its centre.
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& size);
