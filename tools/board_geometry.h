@@ -51,6 +51,8 @@ constexpr BoardPoint kBase[kColours][4] = {
     {{85, 702}, {172, 702}, {172, 789}, {85, 789}},
     {{467, 702}, {555, 702}, {555, 789}, {467, 789}},
     {{467, 406}, {555, 406}, {555, 319}, {467, 319}}};
+// The middle of the centre square, where the four home columns meet.
+constexpr BoardPoint kCentre = {319, 558};
 constexpr int kStartSquare[kColours] = {1, 14, 27, 40};
 constexpr int kLastSquare[kColours] = {51, 12, 25, 38};
 constexpr int kSafeSquares[] = {1, 9, 14, 22, 27, 35, 40, 48};

@@ -222,6 +222,49 @@ TEST(BoardPictures, EveryPlaceATokenCanStandIsADrawnSquareOfItsColour) {
     }
 }
 
+TEST(BoardPictures, TheFourColourBoardTurnedByQuarterTurnsStaysUnderTheTokens) {
+    // Against the computer and online the picture is turned about its centre
+    // so the player's own corner comes to the bottom left, while the tokens
+    // keep the table's places: turned by k quarter turns, the places of colour
+    // c must show colour c + k of the picture.
+    namespace b4 = bg::board4;
+    Picture pic;
+    ASSERT_TRUE(pic.load(kResources / "PA_GameBoard.png"));
+    const artgen::BoardPictureMap map{static_cast<float>(pic.width), static_cast<float>(pic.height), b4::kPictureScale};
+    for (int k = 1; k <= 3; ++k) {
+        auto shown = [&](bg::BoardPoint q) {
+            // The picture point under q: q turned back by k quarter turns about the picture's centre.
+            float dx = q.x - bg::kPicture.x, dy = q.y - bg::kPicture.y;
+            for (int i = 0; i < k; ++i) {
+                const float t = dx;
+                dx = dy;
+                dy = -t;
+            }
+            float x = 0, y = 0;
+            map.toPixel(bg::kPicture.x + dx, bg::kPicture.y + dy, x, y);
+            return pic.at(x, y);
+        };
+        auto turned = [&](int colour) { return (colour - 1 + k) % 4 + 1; };
+        for (int s = 1; s <= b4::kTrackLength; ++s) {
+            const artgen::Color c = shown(b4::kTrack[s - 1]);
+            const int startOf = (s - 1) % 13 == 0 ? turned((s - 1) / 13 + 1) : 0;
+            EXPECT_TRUE(isPlainSquare(c) || (startOf && playerOf(c, 4) == startOf))
+                << k << " quarter turns: track square " << s;
+        }
+        for (int colour = 1; colour <= 4; ++colour) {
+            for (const bg::BoardPoint& p : b4::kHomeColumn[colour - 1]) {
+                EXPECT_EQ(playerOf(shown(p), 4), turned(colour)) << k << " quarter turns: home column of " << colour;
+            }
+            for (const bg::BoardPoint& p : b4::kFinish[colour - 1]) {
+                EXPECT_EQ(playerOf(shown(p), 4), turned(colour)) << k << " quarter turns: finishing spot of " << colour;
+            }
+            for (const bg::BoardPoint& p : b4::kBase[colour - 1]) {
+                EXPECT_EQ(playerOf(shown(p), 4), turned(colour)) << k << " quarter turns: base of " << colour;
+            }
+        }
+    }
+}
+
 TEST(BoardPictures, SnakesAndLaddersSquaresLaddersAndSnakesLieOnTheBoard) {
     namespace sn = bg::snakes;
     Picture pic;

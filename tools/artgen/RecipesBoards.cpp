@@ -17,16 +17,27 @@ constexpr float kPi = 3.14159265f;
 
 struct Mapper {
     BoardPictureMap map;
+    float lift = 0;  // design units the drawing is moved up from the token places
     Vec2 operator()(bg::BoardPoint p) const {
         float x = 0, y = 0;
-        map.toPixel(p.x, p.y, x, y);
+        map.toPixel(p.x, p.y + lift, x, y);
         return {x, y};
     }
     float scaled(float designUnits) const { return designUnits / map.scale; }
 };
 
-Mapper mapperFor(const Image& img, float scale) {
-    return Mapper{BoardPictureMap{static_cast<float>(img.width()), static_cast<float>(img.height()), scale}};
+Mapper mapperFor(const Image& img, float scale, float lift = 0) {
+    return Mapper{BoardPictureMap{static_cast<float>(img.width()), static_cast<float>(img.height()), scale}, lift};
+}
+
+// The 4-colour board's places are centred 10 units below the picture's
+// centre. Its squares are drawn centred on the picture instead: the boards
+// against the computer and online turn the picture about its centre, and only
+// a centred grid stays under the tokens at every quarter turn. A token's base
+// (where its place is) then sits a little below its square's middle, which
+// centres the upright token on the square.
+Mapper board4Mapper(const Image& img) {
+    return mapperFor(img, bg::board4::kPictureScale, bg::kPicture.y - bg::board4::kCentre.y);
 }
 
 // A square of the track turned along the direction of travel.
@@ -75,7 +86,7 @@ Box base4Box(int c, const Mapper& m) {
 
 void drawBoard4(Image& img) {
     namespace b4 = bg::board4;
-    const Mapper m = mapperFor(img, b4::kPictureScale);
+    const Mapper m = board4Mapper(img);
     boardCloth(img);
     const float cell = m.scaled(640.0f / 15);
     for (int c = 0; c < b4::kColours; ++c) {
@@ -105,7 +116,7 @@ void drawBoard4(Image& img) {
         for (const bg::BoardPoint& p : b4::kHomeColumn[c]) square(img, m(p), cell - 1, 0, palette::player(c + 1));
     }
     // Centre: one triangle per colour, pointing at the middle, holding its finishing spots.
-    const Vec2 mid = m({319, 558});
+    const Vec2 mid = m(b4::kCentre);
     const float half = cell * 1.5f;
     const Vec2 bl{mid.x - half, mid.y + half}, br{mid.x + half, mid.y + half};
     const Vec2 tl{mid.x - half, mid.y - half}, tr{mid.x + half, mid.y - half};
@@ -136,7 +147,7 @@ void removedCross(Image& img, Vec2 c, float size, RecipeContext& ctx) {
 
 void board4Mark(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const int c = std::clamp(item.intArg("colour", 1), 1, 4) - 1;
-    const Mapper m = mapperFor(img, bg::board4::kPictureScale);
+    const Mapper m = board4Mapper(img);
     const Box box = base4Box(c, m);
     if (item.arg("mode") == "removed") {
         fillRoundRect(img, box, 14, rgb(15, 15, 25, 205));

@@ -43,6 +43,13 @@ void plate(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Color fill = colourArg(item, "fill", palette::kCream);
     const float radius = item.floatArg("radius", 16);
     fillRoundRect(img, whole(img), radius, fill);
+    if (item.args.count("footer")) {
+        // A darker strip along the bottom, for a light caption the screen writes there.
+        const Box box = whole(img);
+        const float top = img.height() * (1 - item.floatArg("footerheight", 0.3f));
+        const Color footer = colourArg(item, "footer", palette::kBrown);
+        img.fillShape(box, [=](float x, float y) { return std::max(sdRoundBox({x, y}, box, radius), top - y); }, footer);
+    }
     if (item.args.count("border")) {
         strokeRoundRect(img, whole(img), radius, std::max(2.0f, img.height() * 0.05f), colourArg(item, "border", palette::kBrown));
     }

@@ -54,7 +54,10 @@ TTF_Font* TextPainter::font(int size, bool bold, int outline) {
     if (it != fonts_.end()) return it->second;
     std::lock_guard<std::mutex> lock(g_fontMutex);
     TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), size);
-    if (!f) return nullptr;
+    if (!f) {
+        failed_ = true;
+        return nullptr;
+    }
     if (outline > 0) TTF_SetFontOutline(f, outline);
     fonts_[key] = f;
     return f;

@@ -39,6 +39,8 @@ public:
               float maxHeight = 0);
     // Block size of text in pixels at the style's size.
     Vec2 measure(const std::string& text, const TextStyle& style);
+    // A font file could not be opened: some text is missing from the pictures.
+    bool failed() const { return failed_; }
 
 private:
     _TTF_Font* font(int size, bool bold, int outline);
@@ -46,6 +48,7 @@ private:
     std::string regularPath_;
     std::string boldPath_;
     std::map<std::tuple<int, bool, int>, _TTF_Font*> fonts_;
+    bool failed_ = false;
 };
 
 }  // namespace artgen

@@ -108,6 +108,7 @@ void makeItem(const artgen::ManifestItem& item, Shared& shared, artgen::TextPain
         artgen::Image img(e.width, e.height);
         artgen::RecipeContext ctx{text, shared.countries, shared.rulePages, {}};
         shared.recipes.at(e.recipe)(img, item, ctx);
+        if (text.failed()) ctx.error = "cannot open the caption font in " + shared.options.fonts;
         if (!ctx.error.empty()) {
             error = ctx.error;
             ok = false;
