@@ -1,5 +1,6 @@
 #include "Menu.h"
 
+#include "ClippingNode.h"
 #include "Director.h"
 
 namespace engine {
@@ -56,6 +57,8 @@ MenuItem* Menu::getItemForTouch(const Vec2& worldPoint) const {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isEnabled() || !item->isShownOnScreen()) continue;
+        // An item scrolled out of a list or masked by a clip is not there for the finger.
+        if (ClippingNode::isPointClippedOut(item, worldPoint)) continue;
         const Size& size = item->getContentSize();
         // A scale-0 item has no inverse; its points land far outside any rectangle.
         if (Rect(0, 0, size.width, size.height).containsPoint(item->convertToNodeSpace(worldPoint))) return item;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -151,6 +153,26 @@ TEST_F(MenuTest, HiddenScaledDownAndDisabledItemsAndMenusAreNeverHit) {
         Director::getInstance()->getEventDispatcher()->setEnabled(true);
         holder->removeFromParent();
     }
+}
+
+// A menu inside a clip (a panel window, a list row scrolled away) can only be pressed where the
+// clip lets it be seen.
+TEST_F(MenuTest, ItemsMaskedByAClipCannotBePressedThere) {
+    LayerColor* window = LayerColor::create(Color4B(255, 255, 255, 255), 100, 25);  // the item's lower half
+    window->setPosition(50, 100);
+    ClippingNode* clip = ClippingNode::create(window);
+    scene_->addChild(clip);
+    MenuItemImage* button = item(1);
+    button->setPosition(100, 125);  // 100 x 50 centred there: spans y 100..150
+    menuAtOrigin({button}, clip);
+    tap(Vec2(100, 140));  // on the item, outside the window
+    EXPECT_TRUE(pressed_.empty());
+    tap(Vec2(100, 110));  // on the item, inside the window
+    EXPECT_EQ(pressed_, std::vector<int>{1});
+    clip->setInverted(true);
+    tap(Vec2(100, 110));
+    tap(Vec2(100, 140));
+    EXPECT_EQ(pressed_, (std::vector<int>{1, 1}));
 }
 
 TEST_F(MenuTest, ReleaseActivatesOnlyTheItemStillUnderTheFinger) {
