@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "ActionManager.h"
+#include "Animation.h"
 #include "DrawList.h"
 #include "EventDispatcher.h"
 #include "Log.h"
@@ -10,6 +11,7 @@
 #include "Renderer.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "TextureCache.h"
 
 namespace engine {
 
@@ -179,6 +181,8 @@ void Director::reset() {
     scheduler_->update(0);  // sweeps what was unscheduled
     scheduler_->scheduleUpdate([actions](float d) { actions->update(d); }, actions, INT_MIN, false);
     eventDispatcher_->removeAllEventListeners();
+    AnimationCache::getInstance()->removeAllAnimations();
+    TextureCache::getInstance()->removeAllTextures();
     eventDispatcher_->setEnabled(true);
     animating_ = true;
     ending_ = false;

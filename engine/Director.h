@@ -73,7 +73,8 @@ public:
     // Renders the next frame into `path` and calls back with (success, path) after that frame.
     void captureScreen(std::function<void(bool, const std::string&)> callback, const std::string& path);
 
-    // Tests: drop every scene, schedule, action, listener and pending capture; input on.
+    // Tests: drop every scene, schedule, action, listener, pending capture and cached texture or
+    // animation; input on.
     void reset();
 
 private:
