@@ -11,6 +11,7 @@
 #include "ScriptRunner.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/DemoScene.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
 #include "engine/FileUtils.h"
@@ -163,20 +164,28 @@ int main(int argc, char** argv) {
     }
     platform::host::HostActivity::getInstance().setQuitHook([] { Director::getInstance()->end(); });
 
-    registerAdNetworkHooks();
-    registerFacebookBridgeHooks();
-    GameApp* app = GameApp::createApplication();
-    if (!app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "ludo: the launch failed\n");
-        return 1;
+    GameApp* app = nullptr;
+    if (options.demo) {
+        director->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+        director->runWithScene(DemoScene::createScene());
+    } else {
+        registerAdNetworkHooks();
+        registerFacebookBridgeHooks();
+        app = GameApp::createApplication();
+        if (!app->applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "ludo: the launch failed\n");
+            return 1;
+        }
     }
     int rc = 0;
     if (options.headless) {
         rc = runHeadless(runner.get());
     } else {
-        window.setResizeCallback([app](int w, int h) { app->applicationScreenSizeChanged(w, h); });
-        window.setBackgroundCallbacks([app] { app->applicationDidEnterBackground(); },
-                                      [app] { app->applicationWillEnterForeground(); });
+        if (app) {
+            window.setResizeCallback([app](int w, int h) { app->applicationScreenSizeChanged(w, h); });
+            window.setBackgroundCallbacks([app] { app->applicationDidEnterBackground(); },
+                                          [app] { app->applicationWillEnterForeground(); });
+        }
         // The window stays open after the script's last line; `quit` (or closing it) ends it.
         if (runner) window.setFrameCallback([&runner](float dt) {
             runner->step(dt, false);
