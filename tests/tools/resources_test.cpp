@@ -265,6 +265,39 @@ TEST(BoardPictures, TheFourColourBoardTurnedByQuarterTurnsStaysUnderTheTokens) {
     }
 }
 
+TEST(BoardPictures, TurnAndRemovedMarksCentredOnTheirBoardCoverTheColoursBase) {
+    // The boards show these marks centred on the board picture; a mark that
+    // is cut too small or drawn off centre misses the base it stands for.
+    struct Marks {
+        const char* turn;
+        const char* removed;
+        float scale;
+        int colours;
+        const bg::BoardPoint (*base)[4];
+    };
+    const Marks boards[] = {
+        {"PA_GameBoard_4_%d.png", "PA_Char_4_%d.png", bg::board4::kPictureScale, 4, bg::board4::kBase},
+        {"PA_GameBoard_5_%d.png", "PA_Char_5_%d.png", bg::board5::kPictureScale, 5, bg::board5::kBase},
+        {"PA_GameBoard_6_%d.png", "PA_Char_6_%d.png", bg::board6::kPictureScale, 6, bg::board6::kBase},
+    };
+    for (const Marks& b : boards) {
+        for (int colour = 1; colour <= b.colours; ++colour) {
+            const int values[1] = {colour};
+            for (const char* pattern : {b.turn, b.removed}) {
+                const std::string name = artgen::manifest_detail::fill(pattern, values, 1);
+                Picture pic;
+                ASSERT_TRUE(pic.load(kResources / name)) << name;
+                const artgen::BoardPictureMap map{static_cast<float>(pic.width), static_cast<float>(pic.height), b.scale};
+                for (const bg::BoardPoint& spot : b.base[colour - 1]) {
+                    float x = 0, y = 0;
+                    map.toPixel(spot.x, spot.y, x, y);
+                    EXPECT_GT(pic.at(x, y).a, 40) << name << " leaves base spot (" << spot.x << ", " << spot.y << ") bare";
+                }
+            }
+        }
+    }
+}
+
 TEST(BoardPictures, SnakesAndLaddersSquaresLaddersAndSnakesLieOnTheBoard) {
     namespace sn = bg::snakes;
     Picture pic;

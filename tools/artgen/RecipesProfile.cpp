@@ -107,7 +107,6 @@ void photoFrame(Image& img, const ManifestItem& item, RecipeContext&) {
     const float r = std::min(w, h) * 0.18f;
     strokeRoundRect(img, {0, 0, w, h}, r, 7, darker(c, 0.4f));
     strokeRoundRect(img, {1.5f, 1.5f, w - 1.5f, h - 1.5f}, r, 4, c);
-    strokeRoundRect(img, {3, 3, w * 0.5f, h * 0.3f}, r * 0.8f, 1.5f, withAlpha(lighter(c, 0.6f), 160));
 }
 
 const Color kSkins[] = {rgb(255, 220, 185), rgb(241, 194, 150), rgb(224, 172, 105), rgb(180, 120, 80),
