@@ -71,6 +71,7 @@ TEST(Overlay, AFrameShowsTheMessageBoxDimmingTheGameAndTheSpinner) {
         }
     EXPECT_GT(dark, 1000);
     EXPECT_GT(light, 50) << "no text drawn";
+    Director::getInstance()->reset();  // frees the test's nodes and pictures
 }
 
 }  // namespace

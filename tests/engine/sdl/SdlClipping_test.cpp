@@ -57,6 +57,8 @@ protected:
         renderer_ = sdl::SdlRenderer::createHeadless();
         ASSERT_TRUE(renderer_);
     }
+    // Frees what the test made (the autorelease pool outlives no test).
+    void TearDown() override { Director::getInstance()->reset(); }
     // Green background, then `clip` (holding whatever the case put in it), then `after`.
     sdl::RenderedFrame render(Node* clip, Node* after = nullptr) {
         Node* root = Node::create();

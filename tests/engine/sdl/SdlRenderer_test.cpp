@@ -48,6 +48,8 @@ protected:
         renderer_ = sdl::SdlRenderer::createHeadless();
         ASSERT_TRUE(renderer_);
     }
+    // Frees what the test made (the autorelease pool outlives no test).
+    void TearDown() override { Director::getInstance()->reset(); }
     sdl::RenderedFrame render(Node* root, const GLView& view) {
         DrawList list;
         root->visit(list, AffineTransform::IDENTITY);

@@ -8,7 +8,8 @@
 #include "engine/render/StencilMask.h"
 
 using namespace engine;
-using namespace engine::render;
+using engine::render::PixelMapping;
+using engine::render::PixelRect;
 using namespace sdltest;
 
 namespace {
@@ -19,18 +20,24 @@ long long areaOf(const std::vector<PixelRect>& rects) {
     return a;
 }
 
+// Frees what a test made (the autorelease pool outlives no test).
+class StencilMask : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance()->reset(); }
+    void TearDown() override { Director::getInstance()->reset(); }
+};
+
 DrawList& stencilOf(DrawList& list, Node* stencil) {
     stencil->visit(list, AffineTransform::IDENTITY);
     return list;
 }
 
-TEST(StencilMask, ARectangleLeavesFourMergedBandsAroundIt) {
-    Director::getInstance()->reset();
+TEST_F(StencilMask, ARectangleLeavesFourMergedBandsAroundIt) {
     QuadNode* q = QuadNode::create(nullptr, Size(40, 20));
     q->setPosition(50, 50);  // pixels x 30..70, y 40..60
     DrawList list;
     const GLView view = pixelView(100, 100);
-    StencilMask mask;
+    render::StencilMask mask;
     mask.build(stencilOf(list, q).commands(), PixelMapping::fromView(view), 100, 100, 1.0f);
     EXPECT_EQ(mask.bounds(), (PixelRect{30, 40, 40, 20}));
 
@@ -49,8 +56,7 @@ TEST(StencilMask, ARectangleLeavesFourMergedBandsAroundIt) {
     EXPECT_TRUE(hidden.empty());
 }
 
-TEST(StencilMask, CoversExactlyThePointsTheClipLetsTouchesThrough) {
-    Director::getInstance()->reset();
+TEST_F(StencilMask, CoversExactlyThePointsTheClipLetsTouchesThrough) {
     // A turned, stretched, alpha-tested disc: every rule at once.
     Texture2D* disc = makeTexture(30, 30, [](int x, int y) {
         const float dx = float(x) + 0.5f - 15, dy = float(y) + 0.5f - 15;
@@ -66,7 +72,7 @@ TEST(StencilMask, CoversExactlyThePointsTheClipLetsTouchesThrough) {
 
     const GLView view = pixelView(100, 100);
     DrawList list;
-    StencilMask mask;
+    render::StencilMask mask;
     mask.build(stencilOf(list, stencil).commands(), PixelMapping::fromView(view), 100, 100, 0.05f);
     int covered = 0, disagree = 0;
     for (int y = 0; y < 100; ++y)
