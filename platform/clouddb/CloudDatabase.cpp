@@ -93,29 +93,16 @@ DatabaseReference DatabaseReference::child(const std::string& path) const {
 std::string DatabaseReference::key() const { return lastSegment(path_); }
 
 Future<WriteDone> DatabaseReference::setValue(const Value& value) const {
-    auto f = Future<WriteDone>::create();
-    if (!db_) {
-        f.complete(Error::OperationFailed, "invalid reference", {});
-        return f;
-    }
-    const std::string path = path_;
-    Database* db = db_;
-    db->dispatch(OperationKind::Write, path, [db, path, value, f](Error injected) {
-        if (injected != Error::None) {
-            f.complete(injected, errorName(injected), {});
-            return;
-        }
-        std::string error;
-        const bool ok = db->store_.modify([&](Value& tree) {
-            tree.setChild(path, value);
-            return true;
-        }, error);
-        f.complete(ok ? Error::None : Error::OperationFailed, error, {});
-    });
-    return f;
+    return write([value](const std::string& path, Value& tree) { tree.setChild(path, value); });
 }
 
 Future<WriteDone> DatabaseReference::updateChildren(const Value::Map& values) const {
+    return write([values](const std::string& path, Value& tree) {
+        for (const auto& [childPath, v] : values) tree.setChild(joinPath(path, childPath), v);
+    });
+}
+
+Future<WriteDone> DatabaseReference::write(std::function<void(const std::string& path, Value& tree)> change) const {
     auto f = Future<WriteDone>::create();
     if (!db_) {
         f.complete(Error::OperationFailed, "invalid reference", {});
@@ -123,14 +110,14 @@ Future<WriteDone> DatabaseReference::updateChildren(const Value::Map& values) co
     }
     const std::string path = path_;
     Database* db = db_;
-    db->dispatch(OperationKind::Write, path, [db, path, values, f](Error injected) {
+    db->dispatch(OperationKind::Write, path, [db, path, change, f](Error injected) {
         if (injected != Error::None) {
             f.complete(injected, errorName(injected), {});
             return;
         }
         std::string error;
         const bool ok = db->store_.modify([&](Value& tree) {
-            for (const auto& [childPath, v] : values) tree.setChild(joinPath(path, childPath), v);
+            change(path, tree);
             return true;
         }, error);
         f.complete(ok ? Error::None : Error::OperationFailed, error, {});

@@ -140,6 +140,8 @@ public:
     Future<DataSnapshot> runTransaction(std::function<TransactionResult(Value& current)> update) const;
 
 private:
+    // One atomic write of the tree under this reference's path.
+    Future<WriteDone> write(std::function<void(const std::string& path, Value& tree)> change) const;
     DatabaseReference(Database* db, std::string path) : Query(db, std::move(path)) {}
     friend class Database;
 };

@@ -10,18 +10,13 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace engine;
 
 namespace {
 
-Image solidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    for (int i = 0; i < w * h; ++i) image.pixels.insert(image.pixels.end(), {r, g, b, 255});
-    return image;
-}
+using testsupport::solidImage;
 
 class TextureCacheTest : public ::testing::Test {
 protected:
