@@ -22,20 +22,39 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// SDL keeps one shared cache of pixel formats for all surfaces; creating and
+// freeing surfaces from several threads goes through this lock so that no
+// tool has to trust SDL's own spinlock.
+std::mutex g_surfaceMutex;
+
+SDL_Surface* render(TTF_Font* font, const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_surfaceMutex);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    return s;
+}
+
+void release(SDL_Surface* s) {
+    std::lock_guard<std::mutex> lock(g_surfaceMutex);
+    SDL_FreeSurface(s);
+}
+
+// Paints the glyph coverage of an ARGB8888 surface in one colour (or the style's gradient).
 void paintSurface(Image& img, SDL_Surface* s, int left, int top, float blockTop, float blockHeight,
                   const TextStyle& style, Color solid, bool useGradient) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         Color c = solid;
         if (useGradient) c = mix(style.color, style.colorBottom, (top + y - blockTop) / std::max(1.0f, blockHeight));
-        for (int x = 0; x < argb->w; ++x) {
+        for (int x = 0; x < s->w; ++x) {
             const uint32_t alpha = row[x] >> 24;
             if (alpha) img.blend(left + x, top + y, c, alpha / 255.0f);
         }
     }
-    SDL_FreeSurface(argb);
 }
 
 }  // namespace
@@ -100,7 +119,6 @@ bool TextPainter::draw(Image& img, const std::string& text, Vec2 at, Vec2 anchor
     const int skip = TTF_FontLineSkip(fill);
     const bool gradient = style.colorBottom.a > 0;
     const std::vector<std::string> lines = splitLines(text);
-    const SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         int w = 0, h = 0;
@@ -108,20 +126,20 @@ bool TextPainter::draw(Image& img, const std::string& text, Vec2 at, Vec2 anchor
         const int lx = static_cast<int>(std::lround(left + (block.x - w) / 2));
         const int ly = static_cast<int>(std::lround(top + outlinePx + static_cast<float>(i) * skip));
         if (style.shadow) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(edge ? edge : fill, lines[i].c_str(), white)) {
-                paintSurface(img, s, lx - outlinePx + 2, ly - outlinePx + 3, top, block.y, style, rgb(0, 0, 0, 110), false);
-                SDL_FreeSurface(s);
+            if (SDL_Surface* sh = render(edge ? edge : fill, lines[i])) {
+                paintSurface(img, sh, lx - outlinePx + 2, ly - outlinePx + 3, top, block.y, style, rgb(0, 0, 0, 110), false);
+                release(sh);
             }
         }
         if (edge) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(edge, lines[i].c_str(), white)) {
-                paintSurface(img, s, lx - outlinePx, ly - outlinePx, top, block.y, style, style.outlineColor, false);
-                SDL_FreeSurface(s);
+            if (SDL_Surface* e = render(edge, lines[i])) {
+                paintSurface(img, e, lx - outlinePx, ly - outlinePx, top, block.y, style, style.outlineColor, false);
+                release(e);
             }
         }
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(fill, lines[i].c_str(), white)) {
-            paintSurface(img, s, lx, ly, top, block.y, style, style.color, gradient);
-            SDL_FreeSurface(s);
+        if (SDL_Surface* f = render(fill, lines[i])) {
+            paintSurface(img, f, lx, ly, top, block.y, style, style.color, gradient);
+            release(f);
         }
     }
     return true;
