@@ -274,14 +274,24 @@ void SdlPainter::addTriangles(const DrawCommand& command) {
     }
     const SDL_BlendMode blend =
         command.blend == BlendMode::Premultiplied && hasPremultipliedBlend_ ? premultipliedBlend_ : sdlBlend(command.blend);
-    if (copyRectangles_ && texture && command.blend != BlendMode::Premultiplied &&
-        copyAsRectangle(command, texture, blend))
-        return;
+    const Vertex* vs = command.vertices.data();
+    const size_t count = command.vertices.size();
+    size_t done = 0;
+    if (copyRectangles_ && command.blend != BlendMode::Premultiplied) {
+        // Quad by quad (a scale-9 picture is nine in one command); the rest go as triangles.
+        for (; done + 6 <= count; done += 6)
+            if (!copyQuad(vs + done, texture, blend)) batchTriangles(vs + done, 6, texture, blend, false);
+    }
+    batchTriangles(vs + done, count - done, texture, blend, premultiplied);
+}
+
+void SdlPainter::batchTriangles(const Vertex* vs, size_t count, SDL_Texture* texture, SDL_BlendMode blend,
+                                bool straighten) {
+    if (count < 3) return;
     if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;
-    const std::vector<Vertex>& vs = command.vertices;
-    for (size_t i = 0; i + 2 < vs.size(); i += 3) {
+    for (size_t i = 0; i + 2 < count; i += 3) {
         SDL_Vertex out[3];
         bool ok = true;
         for (size_t k = 0; k < 3 && ok; ++k) {
@@ -289,7 +299,7 @@ void SdlPainter::addTriangles(const DrawCommand& command) {
             const Vec2 p = map_.toPixels(v.pos);
             ok = usable(p);
             const SDL_Color color =
-                premultiplied ? straightColor(v.color) : SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+                straighten ? straightColor(v.color) : SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
             out[k] = SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{v.u, v.v}};
         }
         if (!ok) continue;
@@ -299,21 +309,20 @@ void SdlPainter::addTriangles(const DrawCommand& command) {
     }
 }
 
-bool SdlPainter::copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, SDL_BlendMode blend) {
+bool SdlPainter::copyQuad(const Vertex* v, SDL_Texture* texture, SDL_BlendMode blend) {
     // DrawList::addQuad's layout: bottom-left, bottom-right, top-left, top-left, bottom-right, top-right.
-    const std::vector<Vertex>& v = command.vertices;
-    if (v.size() != 6 || !(v[2].pos == v[3].pos) || !(v[1].pos == v[4].pos)) return false;
+    if (!(v[2].pos == v[3].pos) || !(v[1].pos == v[4].pos)) return false;
     const Vertex &bl = v[0], &br = v[1], &tl = v[2], &tr = v[5];
-    for (const Vertex& x : v)
-        if (!(x.color == bl.color) || x.u < 0 || x.u > 1 || x.v < 0 || x.v > 1) return false;
-    if (bl.u != tl.u || br.u != tr.u || bl.v != br.v || tl.v != tr.v) return false;
+    for (int k = 0; k < 6; ++k)
+        if (!(v[k].color == bl.color) || v[k].u < 0 || v[k].u > 1 || v[k].v < 0 || v[k].v > 1) return false;
+    if (texture && (bl.u != tl.u || br.u != tr.u || bl.v != br.v || tl.v != tr.v)) return false;
     const Vec2 pbl = map_.toPixels(bl.pos), pbr = map_.toPixels(br.pos), ptl = map_.toPixels(tl.pos),
                ptr = map_.toPixels(tr.pos);
     if (!usable(pbl) || !usable(pbr) || !usable(ptl) || !usable(ptr)) return true;  // dropped, as triangles are
     // The picture's right (growing u) and down (growing v) directions on screen.
     Vec2 right = ptr - ptl, down = pbl - ptl;
-    if (tr.u < tl.u) right = right * -1;
-    if (bl.v < tl.v) down = down * -1;
+    if (texture && tr.u < tl.u) right = right * -1;
+    if (texture && bl.v < tl.v) down = down * -1;
     const float w = right.length(), h = down.length();
     const Vec2 diagonal = (pbl + ptr) - (pbr + ptl);  // zero for a parallelogram
     if (std::fabs(right.x * down.x + right.y * down.y) > 1e-3f * w * h || diagonal.length() > 1e-2f) return false;
@@ -324,6 +333,23 @@ bool SdlPainter::copyAsRectangle(const DrawCommand& command, SDL_Texture* textur
     if (std::fabs(angle - quarter) < 1e-3) angle = quarter;  // SDL turns exact quarters without resampling
     const double rad = angle * M_PI / 180.0;
     const bool mirrored = down.x * float(-std::sin(rad)) + down.y * float(std::cos(rad)) < 0;
+    const bool upright = angle == 0.0 || angle == 180.0 || angle == -180.0;
+    // Upright rectangles round each edge, so pieces that share an edge (a scale-9 picture's,
+    // a row of panels) share the pixel column too, with neither a gap nor an overlap.
+    const int x0 = int(std::lround(std::min(pbl.x, ptr.x))), x1 = int(std::lround(std::max(pbl.x, ptr.x)));
+    const int y0 = int(std::lround(std::min(pbl.y, ptr.y))), y1 = int(std::lround(std::max(pbl.y, ptr.y)));
+
+    if (!texture) {
+        const bool quarterTurn = angle == 90.0 || angle == -90.0;
+        if (!upright && !quarterTurn) return false;  // a turned flat quad stays triangles
+        if (x1 <= x0 || y1 <= y0) return true;
+        flush();
+        const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_SetRenderDrawColor(renderer_, bl.color.r, bl.color.g, bl.color.b, bl.color.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        return true;
+    }
 
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -331,15 +357,23 @@ bool SdlPainter::copyAsRectangle(const DrawCommand& command, SDL_Texture* textur
     const SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
                        int(std::lround((u1 - u0) * float(tw))), int(std::lround((v1 - v0) * float(th)))};
     if (src.w <= 0 || src.h <= 0) return false;
-    const Vec2 centre = (pbl + ptr) * 0.5f;
-    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
 
     flush();
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureColorMod(texture, bl.color.r, bl.color.g, bl.color.b);
     SDL_SetTextureAlphaMod(texture, bl.color.a);
-    if (SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE) != 0 &&
-        !loggedDrawError_) {
+    const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    int rc = 0;
+    if (upright) {
+        if (x1 <= x0 || y1 <= y0) return true;
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        rc = SDL_RenderCopyEx(renderer_, texture, &src, &dst, angle, nullptr, flip);
+    } else {
+        const Vec2 centre = (pbl + ptr) * 0.5f;
+        const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+        rc = SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
+    }
+    if (rc != 0 && !loggedDrawError_) {
         log("SdlRenderer: drawing a picture failed: %s", SDL_GetError());
         loggedDrawError_ = true;
     }

@@ -51,8 +51,11 @@ private:
     // Returns the index after the clip's matching end.
     size_t drawClip(const std::vector<DrawCommand>& commands, size_t begin, int depth);
     void addTriangles(const DrawCommand& command);
-    // A sprite's quad as one rotated copy; false when the command is not such a quad.
-    bool copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, SDL_BlendMode blend);
+    // Queues triangles for SDL_RenderGeometry; `straighten` unpremultiplies their colours.
+    void batchTriangles(const Vertex* vertices, size_t count, SDL_Texture* texture, SDL_BlendMode blend,
+                        bool straighten);
+    // Six vertices of a quad as one rotated copy; false when they are not a plain rectangle.
+    bool copyQuad(const Vertex* vertices, SDL_Texture* texture, SDL_BlendMode blend);
     void flush();
     const render::StencilMask& maskFor(const DrawCommand& clip);
     SDL_Texture* snapshotTexture(int depth);

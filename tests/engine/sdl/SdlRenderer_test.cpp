@@ -236,6 +236,32 @@ TEST_F(SdlRendererTest, RunawayCoordinatesAreDroppedWithoutHarmingTheRest) {
     EXPECT_TRUE(colorNear(at(frame, 2, 2), kBlack));
 }
 
+TEST_F(SdlRendererTest, PiecesThatShareAnEdgeLeaveNoSeam) {
+    // Three pieces side by side, as a scale-9 picture or a row of panels draws them, with their
+    // edges between pixels; pictured and flat.
+    RefPtr<Texture2D> texture(solidTexture(kWhite, 30, 30));
+    const float edges[4] = {10.4f, 37.7f, 61.2f, 90.6f};
+    for (Texture2D* t : {texture.get(), static_cast<Texture2D*>(nullptr)}) {
+        SCOPED_TRACE(t ? "pictured" : "flat");
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < 3; ++i) {
+            const float x0 = edges[i], x1 = edges[i + 1], u0 = float(i) / 3, u1 = float(i + 1) / 3;
+            const Vertex bl{Vec2(x0, 20.3f), kWhite, u0, 1}, br{Vec2(x1, 20.3f), kWhite, u1, 1};
+            const Vertex tl{Vec2(x0, 70.6f), kWhite, u0, 0}, tr{Vec2(x1, 70.6f), kWhite, u1, 0};
+            vertices.insert(vertices.end(), {bl, br, tl, tl, br, tr});
+        }
+        DrawList list;
+        list.addTriangles(t, vertices);
+        sdl::RenderedFrame frame;
+        ASSERT_TRUE(renderer_->renderToFrame(list, pixelView(100, 100), frame));
+        int gaps = 0;
+        for (int y = 22; y < 69; ++y)
+            for (int x = 11; x < 90; ++x) gaps += !colorNear(at(frame, x, y), kWhite);
+        EXPECT_EQ(gaps, 0);
+        EXPECT_TRUE(colorNear(at(frame, 95, 40), kBlack));
+    }
+}
+
 TEST_F(SdlRendererTest, ALabelsOutlineIsDrawnAroundItsLetters) {
     const GLView view = pixelView(200, 80);
     auto countColours = [&](bool outline, int& letters, int& rim) {
