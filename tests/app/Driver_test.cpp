@@ -187,4 +187,30 @@ TEST(DriverEndToEnd, HeadlessProgramRunsAScriptFromStandardInput) {
     std::system((std::string("rm -rf ") + dir).c_str());
 }
 
+// The game itself, headless as CI runs it: it launches into its first scene, finds every
+// picture it asks for, and writes a screenshot without a display.
+TEST(DriverEndToEnd, HeadlessGameLaunchesFindsItsPicturesAndTakesAScreenshot) {
+    char dir[] = "/tmp/ludo-game-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    std::ofstream(d + "/script.txt") << "wait 2\nscreenshot " << d << "/shot.png\ndump " << d << "/dump.json\nquit\n";
+    const std::string cmd = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --seed 7 --data-dir " + d +
+                            "/data --script script.txt > out.txt 2> err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream png(d + "/shot.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::stringstream err;
+    err << std::ifstream(d + "/err.txt").rdbuf();
+    EXPECT_EQ(err.str().find("not found"), std::string::npos) << err.str();
+    std::stringstream dump;
+    dump << std::ifstream(d + "/dump.json").rdbuf();
+    picojson::value v;
+    ASSERT_TRUE(picojson::parse(v, dump.str()).empty());
+    EXPECT_EQ(v.get("scenes").get<int64_t>(), 1);
+    EXPECT_FALSE(v.get("layer").get<std::string>().empty());
+    std::system(("rm -rf " + d).c_str());
+}
+
 }  // namespace
