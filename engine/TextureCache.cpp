@@ -1,5 +1,8 @@
 #include "TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "FileUtils.h"
@@ -52,6 +55,51 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     texture->retain();
     textures_[full] = texture;
     return texture;
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& files) {
+    struct Pending {
+        std::string file, full;
+        Image image;
+        bool decoded = false;
+    };
+    std::vector<Pending> pending;
+    std::vector<std::string> queued;
+    for (const std::string& file : files) {
+        if (file.empty() || textures_.count(file)) continue;
+        const std::string full = FileUtils::getInstance().fullPathForFilename(file);
+        if (full.empty()) {
+            if (failed_.insert(file).second) log("TextureCache: picture %s not found", file.c_str());
+            continue;
+        }
+        if (textures_.count(full) || failed_.count(full)) continue;
+        if (std::find(queued.begin(), queued.end(), full) != queued.end()) continue;
+        queued.push_back(full);
+        pending.push_back({file, full, {}, false});
+    }
+    // Decoding is the slow part and touches nothing shared; textures are made here, in order.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < pending.size(); i = next++) pending[i].decoded = decodeImageFile(pending[i].full, pending[i].image);
+    };
+    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads && t < pending.size(); ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    for (Pending& p : pending) {
+        Texture2D* texture =
+            p.decoded ? Texture2D::createWithPixels(p.image.width, p.image.height, std::move(p.image.pixels), p.file) : nullptr;
+        if (!texture) {
+            failed_.insert(p.full);
+            log("TextureCache: picture %s cannot be decoded", p.file.c_str());
+            continue;
+        }
+        texture->retain();
+        textures_[p.full] = texture;
+    }
+    return size_t(std::count_if(files.begin(), files.end(),
+                                [this](const std::string& f) { return !f.empty() && getTextureForKey(f); }));
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Ref.h"
 
@@ -26,6 +27,10 @@ public:
     // A texture made from decoded pixels (photos from base64 text), cached under `key`. A new image
     // under a key already cached replaces that entry (a player's photo changes under the same key);
     // sprites still showing the old texture keep it alive. Null for an empty key or image.
+    // Loads many pictures at once, as a splash screen preloads: the files are decoded on worker
+    // threads and the cache is filled on this thread in the given order before it returns.
+    // Missing or broken files are logged and skipped; returns how many of them are cached.
+    size_t addImages(const std::vector<std::string>& files);
     Texture2D* addImage(const Image& image, const std::string& key);
 
     // By the key of addImage(image, key), a file name as given, or a full path; null when not cached.

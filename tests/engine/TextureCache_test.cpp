@@ -72,6 +72,34 @@ TEST_F(TextureCacheTest, MissingOrBrokenPictureGivesNullAndOneLogLine) {
     EXPECT_EQ(cache()->getTextureCount(), 0u);
 }
 
+// The splash screen's preload: many pictures in one call, decoded side by side, each cached once
+// under its name exactly as addImage would; missing and broken ones are skipped.
+TEST_F(TextureCacheTest, PreloadCachesManyPicturesAtOnceAsAddImageWould) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "tile_" + std::to_string(i) + ".png";
+        ASSERT_TRUE(savePNG(solidImage(4 + i, 3, uint8_t(i * 6), 0, 0), dir_.file(name)));
+        names.push_back(name);
+    }
+    std::ofstream(dir_.file("broken.png")) << "not a picture";
+    names.insert(names.begin() + 5, "broken.png");
+    names.insert(names.begin() + 9, "nowhere.png");
+    names.push_back("tile_3.png");  // asked twice
+    LogCapture log;
+    EXPECT_EQ(cache()->addImages(names), 41u);
+    EXPECT_EQ(cache()->getTextureCount(), 40u);
+    EXPECT_TRUE(log.contains("broken.png"));
+    EXPECT_TRUE(log.contains("nowhere.png"));
+    for (int i = 0; i < 40; ++i) {
+        Texture2D* t = cache()->getTextureForKey("tile_" + std::to_string(i) + ".png");
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->getPixelsWide(), 4 + i);
+        EXPECT_EQ(t->getPixels()[0], uint8_t(i * 6));
+        EXPECT_EQ(cache()->addImage("tile_" + std::to_string(i) + ".png"), t);  // nothing decoded again
+    }
+    EXPECT_EQ(cache()->addImage("broken.png"), nullptr);
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesGoAndTexturesInUseStay) {
     ASSERT_TRUE(savePNG(solidImage(3, 3, 0, 0, 255), dir_.file("blue.png")));
     Sprite* shown = Sprite::create("red.png");
