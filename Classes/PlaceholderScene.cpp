@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "CommanBridge.h"
 #include "GameGlobals.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 
@@ -42,6 +44,12 @@ bool PlaceholderScene::init() {
         profile->setTextColor(engine::Color4B(255, 224, 130, 255));
         addChild(profile, 0, kProfileLabelTag);
     }
+    // The back key asks whether to leave, as every screen's back key does at the top level.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+        if (key == engine::KeyCode::KEY_BACK) CommanBridge::getInstance()->showExitDialog();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     // The cloud may bring the profile in after the launch; keep the text in step with it.
     schedule(
         [this](float) {

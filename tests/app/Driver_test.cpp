@@ -213,4 +213,20 @@ TEST(DriverEndToEnd, HeadlessGameLaunchesFindsItsPicturesAndTakesAScreenshot) {
     std::system(("rm -rf " + d).c_str());
 }
 
+// The back key on the first screen asks whether to leave; yes ends the program.
+TEST(DriverEndToEnd, BackKeyAsksToLeaveAndYesEndsTheGame) {
+    char dir[] = "/tmp/ludo-exit-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\nhost exit-yes\nwait 1\ndump " << d << "/late.json\n";
+    const std::string cmd = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + d +
+                            "/data --script script.txt > out.txt 2> err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::stringstream err;
+    err << std::ifstream(d + "/err.txt").rdbuf();
+    EXPECT_NE(err.str().find("exit dialog shown"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::ifstream(d + "/late.json").good());  // the game had ended before the dump
+    std::system(("rm -rf " + d).c_str());
+}
+
 }  // namespace
