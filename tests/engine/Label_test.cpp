@@ -134,6 +134,27 @@ TEST_F(LabelTest, OutlineGlowAndShadowMakeRoomAroundTheLetters) {
     EXPECT_EQ(bold->getContentSize(), regular->getContentSize());
 }
 
+TEST_F(LabelTest, UnderlineIsOneUnbrokenLineUnderTheWholeText) {
+    // Longest run of inked pixels in any row: letters and the gap between words break it up.
+    auto longestRow = [](Texture2D* t) {
+        int best = 0;
+        const int w = t->getPixelsWide();
+        for (int y = 0; y < t->getPixelsHigh(); ++y)
+            for (int x = 0, run = 0; x < w; ++x) {
+                run = t->getPixels()[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] >= 128 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        return best;
+    };
+    Label* plain = make("Coins here");
+    Label* underlined = make("Coins here");
+    underlined->enableUnderline();
+    EXPECT_TRUE(underlined->isUnderlined());
+    const auto ink = inkColumns(underlined->getTexture());
+    EXPECT_LT(longestRow(plain->getTexture()), (ink.second - ink.first) / 2);
+    EXPECT_GE(longestRow(underlined->getTexture()), ink.second - ink.first);
+}
+
 TEST_F(LabelTest, SystemFontsAndMissingFontsUseTheBundledFont) {
     LogCapture log;
     const std::string bundled = resolveSystemFont("");
