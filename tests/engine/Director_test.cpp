@@ -7,6 +7,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -267,6 +268,24 @@ TEST_F(DirectorTest, ResetDropsEverything) {
     EXPECT_EQ(director()->getEventDispatcher()->listenerCount(), 0u);
     EXPECT_FLOAT_EQ(director()->getScheduler()->getTimeScale(), 1.0f);
     tick();  // nothing left over to run
+}
+
+TEST_F(DirectorTest, ScreenCaptureWithoutARendererTellsItsCallerItFailed) {
+    // The share button waits for this answer: a capture that cannot be made must still be answered.
+    director()->setRenderer(nullptr);
+    runEmptyScene();
+    LogCapture logs;
+    std::vector<std::pair<bool, std::string>> answers;
+    director()->captureScreen([&](bool ok, const std::string& path) { answers.emplace_back(ok, path); },
+                              "Saved_Image.png");
+    EXPECT_TRUE(answers.empty()) << "answered on the next frame, not from inside the request";
+    tick();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "Saved_Image.png");
+    EXPECT_TRUE(logs.contains("Saved_Image.png"));
+    tick();
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 }  // namespace
