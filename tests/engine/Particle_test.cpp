@@ -199,6 +199,42 @@ TEST_F(ParticleTest, StopLetsParticlesRunOutAndResetStartsAgain) {
     EXPECT_GT(snow->getParticleCount(), 0u);
 }
 
+TEST_F(ParticleTest, ParticlesLeaveTheEmittersPositionAtItsSpeed) {
+    // A thin stream to the right: every particle lies on the ray from the emitter, no further out
+    // than its speed carried it.
+    auto farthestAfterOneSecond = [this](float speed) {
+        ParticleConfig config;
+        config.angle = 0;
+        config.speed = speed;
+        config.life = 10;
+        config.startSize = 2;
+        config.emissionRate = 30;
+        config.totalParticles = 100;
+        ParticleSystem* stream = ParticleSystem::createWithConfig(config);
+        stream->setPosition(100, 200);
+        scene->addChild(stream);
+        seconds(1);
+        DrawList list;
+        stream->visit(list, AffineTransform::IDENTITY);
+        stream->removeFromParent();
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const DrawCommand& c : list.commands())
+            for (const Vertex& v : c.vertices) {
+                minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+                minY = std::min(minY, v.pos.y), maxY = std::max(maxY, v.pos.y);
+            }
+        EXPECT_GE(minX, 99.0f - 0.01f);
+        EXPECT_GE(minY, 199.0f - 0.01f);
+        EXPECT_LE(maxY, 201.0f + 0.01f);
+        return maxX - 1 - 100;  // the quads are 2 wide
+    };
+    const float slow = farthestAfterOneSecond(50);
+    const float fast = farthestAfterOneSecond(100);
+    EXPECT_GT(slow, 45.0f);
+    EXPECT_LE(slow, 50.0f + 0.01f);
+    EXPECT_NEAR(fast, 2 * slow, 0.1f);
+}
+
 TEST_F(ParticleTest, SameSeedSameParticles) {
     auto run = [this] {
         Random::getInstance().seed(42);
