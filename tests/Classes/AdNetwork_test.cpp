@@ -114,6 +114,56 @@ TEST_F(AdNetworkTest, MissingHostMethodPassesTheRequestOn) {
     EXPECT_EQ(ads->fullAdShowing(), AdNetworkId::AppLovin);
 }
 
+TEST_F(AdNetworkTest, UnityInterstitialMutesUntilItsVideoEnds) {
+    AdNetwork* ads = service();
+    engine::LogCapture log;
+    // A finish for the interstitial placement with nothing on screen is no close.
+    const int64_t referenceBefore = ads->lastFullAdTime;
+    ads->unityAdsFinish(AdNetwork::kUnityInterstitial, platform::ads::UnityAdsFinishState::Completed);
+    EXPECT_EQ(ads->lastFullAdTime, referenceBefore);
+    EXPECT_TRUE(log.contains("Unity Ads video finished while none was on screen"));
+
+    // Default order: AdMob (not ready), the host's FACEBOOK (nothing to show), then Unity.
+    unity().setReady(AdNetwork::kUnityInterstitial, true);
+    advanceTo(300);
+    ads->showFullAd();
+    EXPECT_EQ(ads->fullAdShowing(), AdNetworkId::Unity);
+    EXPECT_EQ(unity().showCount(AdNetwork::kUnityInterstitial), 1);
+    EXPECT_EQ(host().callLog(), Calls{"showFBInterstitialAds"});  // AppLovin is never asked
+    EXPECT_EQ(musicVolume(), 0.0f);
+    EXPECT_EQ(ads->lastFullAdTime, engine::Clock::getInstance().nowSeconds());
+
+    advanceTo(330);
+    ASSERT_TRUE(unity().finishShowing(platform::ads::UnityAdsFinishState::Completed));
+    frames(2);
+    EXPECT_EQ(ads->fullAdShowing(), AdNetworkId::None);
+    EXPECT_FLOAT_EQ(musicVolume(), bg_sound_volume);
+    EXPECT_EQ(ads->lastFullAdTime, engine::Clock::getInstance().nowSeconds());
+
+    // The spacing counts from the close, not from the start of the video.
+    unity().setReady(AdNetwork::kUnityInterstitial, true);
+    advanceTo(354);
+    ads->showFullAd();
+    EXPECT_EQ(unity().showCount(AdNetwork::kUnityInterstitial), 1);
+    advanceTo(355);
+    ads->showFullAd();
+    EXPECT_EQ(unity().showCount(AdNetwork::kUnityInterstitial), 2);
+}
+
+TEST_F(AdNetworkTest, ExhaustedInterstitialListKeepsTheSpacingReference) {
+    AdNetwork* ads = service();
+    const int64_t reference = ads->lastFullAdTime;
+    advanceTo(300);
+    ads->showFullAd();
+    EXPECT_EQ(ads->fullAdShowing(), AdNetworkId::None);
+    EXPECT_EQ(ads->lastFullAdTime, reference);
+    // Nothing was shown, so a request one second later is not held back and starts at the top.
+    host().clearCallLog();
+    advanceTo(301);
+    ads->showFullAd();
+    EXPECT_EQ(host().callLog(), (Calls{"showFBInterstitialAds", "showApplovinFullAd"}));
+}
+
 // ---- Rewarded videos --------------------------------------------------------------------------------
 
 TEST_F(AdNetworkTest, EveryNetworkUnavailableFailsWithinTheCall) {

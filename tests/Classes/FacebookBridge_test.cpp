@@ -208,6 +208,27 @@ TEST_F(FacebookBridgeTest, AnswerWithoutUserIdGivesNoSocialIdentity) {
     EXPECT_TRUE(log.contains("Profile answer is not a JSON object; ignored"));
 }
 
+TEST_F(FacebookBridgeTest, OtherPathAnswerSetsOnlyThePictureAndUnknownTagsNothing) {
+    my_info.FBUserId = "900";
+    my_info.PlayerName = "Asha Rao";
+    my_info.PlayerEmail = "asha@example.com";
+    const std::string other = R"({"id":"77","name":"Someone Else","email":"x@example.com",
+        "picture":{"data":{"url":")" + url('n') + R"("}}})";
+    bridge()->onAPI("other_more", other);
+    ASSERT_TRUE(frameUntil([] { return !my_info.PlayerPhoto.empty(); }));
+    EXPECT_EQ(my_info.PlayerPhoto, photoOf(png('n')));
+    EXPECT_EQ(my_info.FBUserId, "900");
+    EXPECT_EQ(my_info.PlayerName, "Asha Rao");
+    EXPECT_EQ(my_info.PlayerEmail, "asha@example.com");
+
+    my_info.PlayerPhoto.clear();
+    bridge()->onAPI("friends_more", other);
+    frames(5);
+    EXPECT_EQ(server.requests().size(), 1u);  // no second download
+    EXPECT_TRUE(my_info.PlayerPhoto.empty());
+    EXPECT_EQ(my_info.FBUserId, "900");
+}
+
 TEST_F(FacebookBridgeTest, OnlyWebPicturesAreFetchedAndOnlyPicturesKept) {
     my_info.PlayerPhoto = "old";
     engine::LogCapture log;
