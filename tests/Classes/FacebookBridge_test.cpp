@@ -276,6 +276,26 @@ TEST_F(FacebookBridgeTest, ThreeFriendsEachGetTheirOwnPhoto) {
     EXPECT_EQ(friends[2].photo, photoOf(png('3')));
 }
 
+TEST_F(FacebookBridgeTest, AFriendWhosePictureFailsKeepsThePlaceholder) {
+    server.respond("/gone.png", {404, "", {}, 0});
+    server.respond("/page.png", {200, "<html>not a picture</html>", {}, 0});
+    const auto friendAt = [this](const char* id, const char* name, const char* path) {
+        return std::string(R"({"id":")") + id + R"(","name":")" + name + R"(","picture":")" + server.url(path) + R"("})";
+    };
+    writeAccount("[" + friendJson("11", "Ben", '1') + "," + friendAt("12", "Chen", "/gone.png") + "," +
+                 friendAt("13", "Dara", "/page.png") + "]");
+    loginNow();
+    engine::LogCapture log;
+    bridge()->refreshFriendList();
+    ASSERT_TRUE(frameUntil([&] {
+        return log.contains("Picture download for a friend failed") && log.contains("is not a picture") &&
+               bridge()->getFriendList().size() == 3 && bridge()->getFriendList()[0].photo == photoOf(png('1'));
+    }));
+    const auto list = bridge()->getFriendList();
+    EXPECT_EQ(list[1].photo, photoOf(kDummyPng));
+    EXPECT_EQ(list[2].photo, photoOf(kDummyPng));
+}
+
 TEST_F(FacebookBridgeTest, FriendListCopyHoldsThePhotosArrivedSoFar) {
     server.respond("/slow.png", {200, png('s'), {}, 400});
     write(dir_.file("social_account.json"),
