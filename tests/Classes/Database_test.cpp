@@ -190,6 +190,33 @@ TEST_F(DatabaseTest, CloudSaveTimeMovesOnlyAfterASuccessfulPush) {
     EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 9999);
 }
 
+TEST_F(DatabaseTest, FailedReadsLeaveTheProfileAloneAndAFailedRegistrationIsRetried) {
+    writeCloud("users/user_1", cdb::Value(record("user_1", "id-device-A", 900)));
+    writeCloud("users/user_1/FBUserId", "fb-1");
+    cloud().setFailureInjector([](cdb::OperationKind kind, const std::string&) {
+        return kind == cdb::OperationKind::Read ? cdb::Error::OperationFailed : cdb::Error::None;
+    });
+    launch();  // the registration's device lookup fails
+    EXPECT_EQ(my_info.UserId, "");
+    EXPECT_EQ(my_info.Coin, 500);
+    Database::getInstance()->getPlayerData();
+    logIn("fb-1");
+    Database::getInstance()->retriveUserDataFromFBUserId("fb-1");
+    frames(5);
+    EXPECT_EQ(my_info.Coin, 500);
+    EXPECT_EQ(my_info.UserId, "");
+    EXPECT_FALSE(is_my_data_update);
+    EXPECT_EQ(readCloud("users").childrenCount(), 1u);
+
+    // The next save, once the cloud answers again, registers: the device's record is found.
+    cloud().setFailureInjector(nullptr);
+    shellHooks().socialIsLogin = nullptr;
+    Database::saveUserData();
+    frames(5);
+    EXPECT_EQ(my_info.UserId, "user_1");
+    EXPECT_EQ(my_info.Coin, 900);
+}
+
 struct AdoptCase {
     const char* what;
     cdb::Value coin;
