@@ -62,11 +62,11 @@ void Clock::useVirtual(int64_t startMillis) {
 void Clock::useSystem() { virtual_ = false; }
 
 void Clock::advanceMillis(int64_t ms) {
-    if (virtual_) virtualMillis_ += ms;
+    if (virtual_ && ms > 0) virtualMillis_ += ms;
 }
 
 void Clock::advanceSeconds(double s) {
-    if (!virtual_) return;
+    if (!virtual_ || !(s > 0)) return;
     const double total = s * 1000.0 + fraction_;
     const double whole = std::floor(total);
     fraction_ = total - whole;

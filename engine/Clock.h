@@ -1,6 +1,6 @@
 // One clock for the whole game: wall-clock milliseconds and the local calendar.
 // The window backend follows the system clock; headless runs and tests switch it to a virtual
-// clock that only moves when the director ticks a frame (or a test calls advance).
+// clock that only moves when advanced: the headless frame loop advances it by each frame's time.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +27,7 @@ public:
     void useVirtual(int64_t startMillis);
     void useSystem();
     bool isVirtual() const { return virtual_; }
+    // Time never runs backwards: negative amounts are ignored.
     void advanceMillis(int64_t ms);
     void advanceSeconds(double s);
 

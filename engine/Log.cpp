@@ -18,6 +18,8 @@ bool& toStderr() {
     static bool on = true;
     return on;
 }
+// A sink that logs (directly or through a callee) must not re-enter itself.
+thread_local bool inSink = false;
 }  // namespace
 
 void log(const char* format, ...) {
@@ -26,9 +28,14 @@ void log(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    if (inSink) return;
     std::lock_guard<std::mutex> lock(logMutex());
     if (toStderr()) std::fprintf(stderr, "%s\n", buffer);
-    if (sinkSlot()) sinkSlot()(buffer);
+    if (sinkSlot()) {
+        inSink = true;
+        sinkSlot()(buffer);
+        inSink = false;
+    }
 }
 
 void setLogSink(LogSink sink) {
@@ -47,7 +54,18 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() { setLogSink(nullptr); }
 
+std::vector<std::string> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return lines_;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    lines_.clear();
+}
+
 bool LogCapture::contains(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(logMutex());
     for (const auto& l : lines_)
         if (l.find(fragment) != std::string::npos) return true;
     return false;

@@ -15,14 +15,15 @@ void setLogSink(LogSink sink);
 // When true (the default) lines are also written to standard error.
 void setLogToStderr(bool on);
 
-// Collects log lines for the lifetime of the object (tests).
+// Collects log lines for the lifetime of the object (tests). Worker threads may log while a
+// test reads, so reads take a copy under the log's lock.
 class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    const std::vector<std::string>& lines() const { return lines_; }
+    std::vector<std::string> lines() const;
     bool contains(const std::string& fragment) const;
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
     std::vector<std::string> lines_;

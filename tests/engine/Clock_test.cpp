@@ -90,3 +90,11 @@ TEST_F(ClockTest, TheVirtualCalendarTurnsTheDayAtMidnightUtc) {
 }
 
 }  // namespace
+
+TEST_F(ClockTest, VirtualTimeNeverRunsBackwards) {
+    clock().useVirtual(5000);
+    clock().advanceMillis(-100);
+    clock().advanceSeconds(-1.0);
+    EXPECT_EQ(clock().nowMillis(), 5000);
+}
+
