@@ -224,6 +224,24 @@ TEST(BoardPictures, EveryPlaceATokenCanStandIsADrawnSquareOfItsColour) {
     }
 }
 
+// A player's colour is the same everywhere: the token and the dice of colour n are mostly
+// painted in player n's colour, as the board's squares are.
+TEST(PlayerColours, TokensAndDiceWearTheirPlayersColour) {
+    for (int colour = 1; colour <= 6; ++colour) {
+        for (const std::string& file : {"cookery_" + std::to_string(colour) + ".png",
+                                        "Dice_" + std::to_string(colour) + "_1.png"}) {
+            Picture pic;
+            ASSERT_TRUE(pic.load(kResources / file)) << file;
+            int votes[7] = {};
+            for (int y = 0; y < pic.height; ++y)
+                for (int x = 0; x < pic.width; ++x) ++votes[playerOf(pic.at(float(x), float(y)), 6)];
+            const int* most = std::max_element(votes + 1, votes + 7);
+            EXPECT_EQ(int(most - votes), colour) << file;
+            EXPECT_GT(*most, pic.width * pic.height / 10) << file << ": too little of any player's colour";
+        }
+    }
+}
+
 TEST(BoardPictures, TheFourColourBoardTurnedByQuarterTurnsStaysUnderTheTokens) {
     // Against the computer and online the picture is turned about its centre
     // so the player's own corner comes to the bottom left, while the tokens
