@@ -201,4 +201,6 @@ bool savePNG(const Image& image, const std::string& path) {
     return encodePNG(image, bytes) && FileUtils::getInstance().writeDataToFile(bytes, path);
 }
 
+void endDecoderThread() { SDL_TLSCleanup(); }
+
 }  // namespace engine

@@ -21,6 +21,9 @@ constexpr int kMaxImageSide = 8192;
 bool decodeImage(const uint8_t* data, size_t size, Image& out);
 // `name` is resolved like any resource (FileUtils), or used as it is when absolute.
 bool decodeImageFile(const std::string& name, Image& out);
+// A thread of our own that decoded pictures calls this before it ends: the decoder keeps
+// per-thread error text that is otherwise never freed.
+void endDecoderThread();
 
 bool encodePNG(const Image& image, std::vector<uint8_t>& out);
 // Encodes and writes atomically (FileUtils rules: a relative path lands in the writable folder).

@@ -84,7 +84,11 @@ size_t TextureCache::addImages(const std::vector<std::string>& files) {
     };
     const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
     std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads && t < pending.size(); ++t) workers.emplace_back(work);
+    for (size_t t = 1; t < threads && t < pending.size(); ++t)
+        workers.emplace_back([&work] {
+            work();
+            endDecoderThread();
+        });
     work();
     for (std::thread& w : workers) w.join();
     for (Pending& p : pending) {
