@@ -1,5 +1,7 @@
 #include "Url.h"
 
+#include <functional>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,7 @@ namespace {
 struct UrlOpenerState {
     std::mutex mutex;
     UrlOpenerMode mode = UrlOpenerMode::System;
-    bool recordedAnswer = true;
+    std::function<bool(const std::string&)> recordedAnswer = [](const std::string&) { return true; };
     std::vector<std::string> opened;
     std::vector<pid_t> unfinished;  // openers still running when we stopped waiting
 };
@@ -102,16 +104,22 @@ bool openURL(const std::string& url) {
     UrlOpenerState& s = state();
     if (s.mode == UrlOpenerMode::Record) {
         s.opened.push_back(url);
-        log("openURL: %s (%s)", url.c_str(), s.recordedAnswer ? "opened" : "not opened");
-        return s.recordedAnswer;
+        const bool opened = s.recordedAnswer(url);
+        log("openURL: %s (%s)", url.c_str(), opened ? "opened" : "not opened");
+        return opened;
     }
     s.opened.push_back(url);
     return openWithSystem(url, s.unfinished);
 }
 
 void setRecordedOpenAnswer(bool opened) {
+    setRecordedOpenRule([opened](const std::string&) { return opened; });
+}
+
+void setRecordedOpenRule(std::function<bool(const std::string& url)> answer) {
+    if (!answer) answer = [](const std::string&) { return true; };
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().recordedAnswer = opened;
+    state().recordedAnswer = std::move(answer);
 }
 
 std::vector<std::string> openedUrls() {

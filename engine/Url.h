@@ -2,6 +2,7 @@
 // opened. System mode hands the URL to xdg-open as one argument (no shell ever sees it); Record mode,
 // for tests and headless runs, only records it and answers what the test set (true by default).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ UrlOpenerMode getUrlOpenerMode();
 // Empty URLs, URLs with control characters and URLs that would read as an option ("-...") are refused.
 bool openURL(const std::string& url);
 
-// Record mode.
+// Record mode: the answer for every link, or one decided per link (a machine with a browser but
+// no mail program, say).
 void setRecordedOpenAnswer(bool opened);
+void setRecordedOpenRule(std::function<bool(const std::string& url)> answer);
 std::vector<std::string> openedUrls();  // every URL handed over, refused ones excluded
 void clearOpenedUrls();
 

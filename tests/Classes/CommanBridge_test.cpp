@@ -87,6 +87,16 @@ TEST_F(CommanBridgeTest, NothingOpenedLeavesTheReviewChoiceAlone) {
     EXPECT_FALSE(store().hasKey("isReviewCancle"));
 }
 
+TEST_F(CommanBridgeTest, WithoutAMailProgramTheStorePageOpensAndTheChoiceIsRecorded) {
+    engine::setRecordedOpenRule([](const std::string& url) { return url.rfind("mailto:", 0) != 0; });
+    bridge()->openSupportMail();
+    ASSERT_EQ(engine::openedUrls().size(), 2u);
+    EXPECT_EQ(engine::openedUrls()[0].rfind("mailto:", 0), 0u);
+    EXPECT_EQ(engine::openedUrls()[1], CommanBridge::storePageUrl());
+    EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 1);
+    engine::setRecordedOpenAnswer(true);
+}
+
 TEST_F(CommanBridgeTest, ShareIsMarkedBeforeTheHostIsAskedAndClearedByItsCallback) {
     const std::string picture = (resources_ / "avatar.png").string();
     bridge()->openShareSheet(picture.c_str());
