@@ -136,8 +136,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     readConfig(root, config);
     initWithConfig(config);
     const size_t slash = path.rfind('/');
+    const PlistValue* embedded = root.find("textureImageData");
+    const bool textual = embedded && (embedded->type == PlistValue::Type::String || embedded->type == PlistValue::Type::Data);
+    const std::string embeddedData = textual ? embedded->text : "";
     setTexture(loadParticleTexture(config.textureFile, slash == std::string::npos ? "" : path.substr(0, slash + 1),
-                                   root.find("textureImageData") != nullptr));
+                                   embeddedData, "particle:" + path));
     return true;
 }
 

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include <zlib.h>
+
+#include "Base64.h"
 #include "FileUtils.h"
-#include "TextureCache.h"
+#include "Image.h"
 #include "Log.h"
 #include "Texture2D.h"
+#include "TextureCache.h"
 
 namespace engine {
 
@@ -29,22 +33,67 @@ Texture2D* generatedSoftDot() {
     return dot;
 }
 
-Texture2D* loadParticleTexture(const std::string& textureFile, const std::string& plistDir, bool hasEmbeddedData) {
-    if (textureFile.empty()) {
-        if (hasEmbeddedData) log("ParticleSystem: embedded particle pictures are not read; using a soft dot");
-        return generatedSoftDot();
+namespace {
+
+// Inflates gzip (or zlib) data, refusing anything that grows past the picture size cap.
+bool inflateBounded(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return false;  // +32: gzip or zlib header, detected
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(in.size());
+    out.clear();
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (out.size() >= kMaxImageBytes) break;
+        const size_t chunk = 64 * 1024;
+        const size_t old = out.size();
+        out.resize(old + chunk);
+        z.next_out = out.data() + old;
+        z.avail_out = uInt(chunk);
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.resize(old + (chunk - z.avail_out));
     }
-    if (textureFile[0] == '/' || pathEscapesBase(textureFile)) {
-        log("ParticleSystem: texture name '%s' is not a plain relative name; using a soft dot", textureFile.c_str());
-        return generatedSoftDot();
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
+Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
+    std::vector<uint8_t> bytes;
+    if (!base64Decode(data, bytes) || bytes.empty()) {
+        log("ParticleSystem: the embedded picture is not base64");
+        return nullptr;
     }
-    // Beside the plist first (editors save the two together), then as a resource.
-    const std::string beside = plistDir + textureFile;
-    const bool besideExists = !plistDir.empty() && FileUtils::getInstance().isFileExist(beside);
-    // The plain name when it finds the same file, so the scene dump shows the name the plist gave.
-    const bool sameFile = FileUtils::getInstance().fullPathForFilename(textureFile) == beside;
-    if (Texture2D* t = TextureCache::getInstance()->addImage(besideExists && !sameFile ? beside : textureFile)) return t;
-    log("ParticleSystem: cannot load '%s'; using a soft dot", textureFile.c_str());
+    if (bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
+        std::vector<uint8_t> inflated;
+        if (!inflateBounded(bytes, inflated)) {
+            log("ParticleSystem: the embedded picture does not unpack");
+            return nullptr;
+        }
+        bytes.swap(inflated);
+    }
+    Image image;
+    if (!decodeImage(bytes.data(), bytes.size(), image)) return nullptr;
+    return TextureCache::getInstance()->addImage(image, key);
+}
+
+}  // namespace
+
+Texture2D* loadParticleTexture(const std::string& textureFile, const std::string& plistDir,
+                               const std::string& embeddedData, const std::string& embeddedKey) {
+    if (!textureFile.empty() && (textureFile[0] == '/' || pathEscapesBase(textureFile))) {
+        log("ParticleSystem: texture name '%s' is not a plain relative name", textureFile.c_str());
+    } else if (!textureFile.empty()) {
+        // Beside the plist first (editors save the two together), then as a resource.
+        const std::string beside = plistDir + textureFile;
+        const bool besideExists = !plistDir.empty() && FileUtils::getInstance().isFileExist(beside);
+        // The plain name when it finds the same file, so the scene dump shows the name the plist gave.
+        const bool sameFile = FileUtils::getInstance().fullPathForFilename(textureFile) == beside;
+        if (Texture2D* t = TextureCache::getInstance()->addImage(besideExists && !sameFile ? beside : textureFile)) return t;
+    }
+    if (!embeddedData.empty()) {
+        if (Texture2D* t = embeddedTexture(embeddedData, embeddedKey)) return t;
+    }
+    log("ParticleSystem: no usable picture for '%s'; using a soft dot", textureFile.c_str());
     return generatedSoftDot();
 }
 

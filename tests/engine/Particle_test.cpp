@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
 #include <string>
 
+#include "engine/Base64.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/ParticleExamples.h"
 #include "engine/ParticlePlist.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/Texture2D.h"
 #include "ui/WidgetTestSupport.h"
 
 using namespace engine;
@@ -123,6 +128,50 @@ TEST_F(ParticleTest, BadFilesGiveNullAndALogLine) {
     LogCapture logs;
     EXPECT_EQ(ParticleSystem::create("no_such_effect.plist"), nullptr);
     EXPECT_TRUE(logs.contains("no_such_effect.plist"));
+}
+
+// Particle editors embed the picture in the plist: base64 of the PNG file, usually gzipped.
+TEST_F(ParticleTest, EmbeddedPicturesAreReadGzippedOrPlainAndBadOnesFallBack) {
+    Image red;
+    red.width = 6;
+    red.height = 5;
+    for (int i = 0; i < 30; ++i) red.pixels.insert(red.pixels.end(), {250, 10, 10, 255});
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(encodePNG(red, png));
+    // gzip it the way the editors do.
+    std::vector<uint8_t> gz(png.size() + 64);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = png.data();
+    z.avail_in = uInt(png.size());
+    z.next_out = gz.data();
+    z.avail_out = uInt(gz.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    gz.resize(z.total_out);
+    deflateEnd(&z);
+
+    struct Case { const char* file; std::string data; bool picture; };
+    const Case cases[] = {{"gzipped.plist", base64Encode(gz), true},
+                          {"plain.plist", base64Encode(png), true},
+                          {"notbase64.plist", "%%% not base64 %%%", false},
+                          {"truncated.plist", base64Encode(std::vector<uint8_t>(gz.begin(), gz.begin() + 12)), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file, plist(key("maxParticles", 5) + "  <key>textureFileName</key>\n  <string></string>\n" +
+                                "  <key>textureImageData</key>\n  <string>" + c.data + "</string>\n"));
+        LogCapture logs;
+        ParticleSystem* system = ParticleSystem::create(c.file);
+        ASSERT_NE(system, nullptr);
+        Texture2D* t = system->getTexture();
+        if (c.picture) {
+            ASSERT_NE(t, ParticleSystem::softDotTexture());
+            EXPECT_EQ(t->getPixelsWide(), 6);
+            EXPECT_EQ(t->getPixels()[0], 250);
+        } else {
+            EXPECT_EQ(t, ParticleSystem::softDotTexture());
+            EXPECT_TRUE(logs.contains("soft dot"));
+        }
+    }
 }
 
 TEST_F(ParticleTest, NonNumbersInAGoodFileKeepTheirDefaults) {
