@@ -6,6 +6,7 @@
 
 #include "AdNetwork.h"
 #include "FacebookBridge.h"
+#include "ExitQuestion.h"
 #include "GameApp.h"
 #include "Options.h"
 #include "ScriptRunner.h"
@@ -53,8 +54,9 @@ bool takeScreenshot(const std::string& path) {
     return renderer->capture(list, *director->getOpenGLView(), path);
 }
 
-// The host's own UI (toast, spinner, exit question) shown over the game in the window.
-void showHostUiInWindow() {
+// The host's own UI over the game: the exit question as a panel (headless too, so a script can
+// see and tap it); in the window also the toast and the spinner (headless, the host logs them).
+void showHostUi() {
     using platform::host::HostUiEvent;
     platform::host::HostActivity::getInstance().setUiHook([](HostUiEvent event, const std::string& text) {
         sdl::Overlay& overlay = sdl::Overlay::getInstance();
@@ -62,16 +64,8 @@ void showHostUiInWindow() {
             case HostUiEvent::NetworkErrorShown: overlay.showToast(text.empty() ? "No internet connection" : text); break;
             case HostUiEvent::LoadingBarShown: overlay.showSpinner(true); break;
             case HostUiEvent::LoadingBarHidden: overlay.showSpinner(false); break;
-            case HostUiEvent::ExitDialogShown: {
-                const SDL_MessageBoxButtonData buttons[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-                                                            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"}};
-                const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Exit", "Do you want to exit the game?",
-                                             2, buttons, nullptr};
-                int chosen = 0;
-                if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = 0;
-                platform::host::HostActivity::getInstance().answerExitDialog(chosen == 1);
-                break;
-            }
+            case HostUiEvent::ExitDialogShown: ExitQuestion::show(); break;
+            case HostUiEvent::ExitDialogClosed: ExitQuestion::hide(); break;
             case HostUiEvent::ShareSheetShown: overlay.showToast("Shared"); break;
             default: break;
         }
@@ -157,12 +151,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ludo: no display could be opened; use --headless\n");
             return 1;
         }
-        showHostUiInWindow();
     } else {
         offscreen = sdl::SdlRenderer::createHeadless();
         director->setRenderer(offscreen.get());
     }
     platform::host::HostActivity::getInstance().setQuitHook([] { Director::getInstance()->end(); });
+    showHostUi();
 
     GameApp* app = nullptr;
     if (options.demo) {

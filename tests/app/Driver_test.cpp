@@ -213,19 +213,50 @@ TEST(DriverEndToEnd, HeadlessGameLaunchesFindsItsPicturesAndTakesAScreenshot) {
     std::system(("rm -rf " + d).c_str());
 }
 
-// The back key on the first screen asks whether to leave; yes ends the program.
-TEST(DriverEndToEnd, BackKeyAsksToLeaveAndYesEndsTheGame) {
+// The box centre of the first shown node whose text is `text`, in window pixels.
+bool findText(const picojson::value& node, const std::string& text, double& x, double& y) {
+    if (node.get("shown").is<bool>() && node.get("shown").get<bool>() && node.get("text").is<std::string>() &&
+        node.get("text").get<std::string>() == text) {
+        const auto& box = node.get("box").get<picojson::array>();
+        x = box[0].get<double>() + box[2].get<double>() / 2;
+        y = box[1].get<double>() + box[3].get<double>() / 2;
+        return true;
+    }
+    if (!node.get("children").is<picojson::array>()) return false;
+    for (const auto& child : node.get("children").get<picojson::array>())
+        if (findText(child, text, x, y)) return true;
+    return false;
+}
+
+picojson::value readDump(const std::string& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    picojson::value v;
+    picojson::parse(v, text.str());
+    return v;
+}
+
+// The back key on the first screen asks whether to leave, in a panel over the game that a tap
+// answers: "No" takes it away, and "Yes" (here from the host's side) ends the program.
+TEST(DriverEndToEnd, BackKeyAsksToLeaveNoStaysYesEndsTheGame) {
     char dir[] = "/tmp/ludo-exit-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string d = dir;
-    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\nhost exit-yes\nwait 1\ndump " << d << "/late.json\n";
-    const std::string cmd = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + d +
+    const std::string run = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + d +
                             "/data --script script.txt > out.txt 2> err.txt";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::stringstream err;
-    err << std::ifstream(d + "/err.txt").rdbuf();
-    EXPECT_NE(err.str().find("exit dialog shown"), std::string::npos) << err.str();
-    EXPECT_FALSE(std::ifstream(d + "/late.json").good());  // the game had ended before the dump
+    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\ndump " << d << "/asked.json\n";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    const picojson::value asked = readDump(d + "/asked.json").get("root");
+    double x = 0, y = 0;
+    ASSERT_TRUE(findText(asked, "Do you want to exit the game?", x, y));
+    ASSERT_TRUE(findText(asked, "No", x, y));
+
+    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\ntap " << x << " " << y << "\nwait 0.1\ndump " << d
+                                     << "/stayed.json\nback\nwait 0.1\nhost exit-yes\nwait 1\ndump " << d << "/late.json\n";
+    EXPECT_EQ(std::system(run.c_str()), 0);
+    double ignored = 0;
+    EXPECT_FALSE(findText(readDump(d + "/stayed.json").get("root"), "No", ignored, ignored));
+    EXPECT_FALSE(std::ifstream(d + "/late.json").good());  // the game had ended before this dump
     std::system(("rm -rf " + d).c_str());
 }
 
