@@ -2,6 +2,7 @@
 // scene, a 1080 x 1920 screen, host and plug-ins as a phone would have them after start-up
 // (nothing ready unless a test says so), and no advertising service until service() makes it.
 #pragma once
+#include "engine/support/Frames.h"
 #include <gtest/gtest.h>
 
 #include "AdNetwork.h"
@@ -30,12 +31,7 @@ inline engine::SettingsStore& store() { return engine::SettingsStore::getInstanc
 inline platform::ads::AdMobPlugin& admob() { return platform::ads::AdMobPlugin::getInstance(); }
 inline platform::ads::UnityAdsPlugin& unity() { return platform::ads::UnityAdsPlugin::getInstance(); }
 
-inline void frames(int n = 1, float dt = 1.0f / 60) {
-    for (int i = 0; i < n; ++i) {
-        engine::Clock::getInstance().advanceSeconds(dt);
-        engine::Director::getInstance()->mainLoop(dt);
-    }
-}
+using testsupport::frames;
 
 inline engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/support/Frames.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -70,22 +72,9 @@ protected:
     static void write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            engine::Clock::getInstance().advanceSeconds(1.0 / 60);
-            engine::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-    }
-    // Runs frames (and lets the HTTP workers work) until `done` holds; false after about 3 s.
+    static void frames(int n = 1) { testsupport::frames(n); }
     template <typename Done>
-    static bool frameUntil(Done done) {
-        for (int i = 0; i < 600; ++i) {
-            if (done()) return true;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    static bool frameUntil(Done done) { return testsupport::framesUntil(done); }
 
     std::string url(char c) const { return server.url(std::string("/") + c + ".png"); }
 

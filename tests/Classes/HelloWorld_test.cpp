@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/support/Frames.h"
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -73,20 +75,9 @@ protected:
         resetGameGlobals();
     }
 
-    static void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            engine::Clock::getInstance().advanceSeconds(1.0 / 60);
-            engine::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-    }
+    static void frames(int n = 1) { testsupport::frames(n); }
     template <typename Done>
-    static bool frameUntil(Done done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    static bool frameUntil(Done done) { return testsupport::framesUntil(done); }
 
     // A finger on the middle of a node, as the window would report it.
     static void tap(engine::Node* node) {

@@ -2,6 +2,7 @@
 // host state, the virtual clock on 15 March 2024 12:00 UTC, links and audio recorded, no hooks.
 // restartApp() ends the process's game state the way a restart would and keeps the folder.
 #pragma once
+#include "engine/support/Frames.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,12 +41,7 @@ inline const std::string kDummyPng(
     "\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x88\x8a\x8a\xfa\x0f\xc2\x0c\x30\x06\x00\x46\x08\x08\x35"
     "\x16\x81\x41\xbb\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 74);
 
-inline void frames(int n = 1, float dt = 1.0f / 60) {
-    for (int i = 0; i < n; ++i) {
-        engine::Clock::getInstance().advanceSeconds(dt);
-        engine::Director::getInstance()->mainLoop(dt);
-    }
-}
+using testsupport::frames;
 
 inline platform::host::HostActivity& host() { return platform::host::HostActivity::getInstance(); }
 inline engine::SettingsStore& store() { return engine::SettingsStore::getInstance(); }

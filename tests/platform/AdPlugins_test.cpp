@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/support/Frames.h"
+
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -56,12 +58,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::Clock::getInstance().useSystem();
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Clock::getInstance().advanceSeconds(1.0 / 60);
-            engine::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-    }
+    static void frames(int n) { testsupport::frames(n); }
     static engine::Node* sceneChild(const std::string& name) {
         return engine::Director::getInstance()->getRunningScene()->getChildByName(name);
     }

@@ -1,6 +1,8 @@
 #include "platform/clouddb/CloudDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/support/Frames.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +17,7 @@ namespace cdb = platform::clouddb;
 
 namespace {
 
-void frames(int n, float dt = 1.0f / 60) {
-    for (int i = 0; i < n; ++i) {
-        engine::Clock::getInstance().advanceSeconds(dt);
-        engine::Director::getInstance()->mainLoop(dt);
-    }
-}
+using testsupport::frames;
 
 template <typename T>
 bool waitFor(const cdb::Future<T>& f, int maxFrames = 600) {

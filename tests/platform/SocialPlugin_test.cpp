@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/support/Frames.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -60,12 +62,7 @@ protected:
     }
     static SocialPlugin& plugin() { return SocialPlugin::getInstance(); }
     void writeFixture(const std::string& text) { std::ofstream(dir / "social_account.json") << text; }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Clock::getInstance().advanceSeconds(1.0 / 60);
-            engine::Director::getInstance()->mainLoop(1.0f / 60);
-        }
-    }
+    static void frames(int n) { testsupport::frames(n); }
     std::filesystem::path dir;
     Recorder recorder;
 };
