@@ -1,7 +1,7 @@
 #include "AdConfigParser.h"
 
 #include "AdSequence.h"
-#include "engine/Json.h"
+#include "engine/base/Json.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "CommanBridge.h"
 #include "GameGlobals.h"
 #include "ShellHooks.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/MessageBox.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
 #include "platform/host/HostActivity.h"
 #include "platform/push/PushPlugin.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "AdSequence.h"
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 #include "platform/ads/AdMobPlugin.h"
 #include "platform/ads/UnityAdsPlugin.h"
 

@@ -2,11 +2,11 @@
 #include "AdNetwork.h"
 
 #include "GameGlobals.h"
-#include "engine/ActionsInterval.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/SettingsStore.h"
+#include "engine/actions/ActionsInterval.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/SettingsStore.h"
 #include "platform/host/HostActivity.h"
 
 using platform::ads::AdMobPlugin;

@@ -6,9 +6,9 @@
 
 #include "AdConfigParser.h"
 #include "GameGlobals.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/HttpClient.h"
+#include "engine/base/Log.h"
+#include "engine/base/SettingsStore.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 class CommanBridge : public engine::Layer {
 public:

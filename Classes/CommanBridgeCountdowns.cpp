@@ -6,9 +6,9 @@
 #include "CalendarRules.h"
 #include "CommanBridge.h"
 #include "GameGlobals.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/SettingsStore.h"
 
 void CommanBridge::storeMillisText(const std::string& key, int64_t value) {
     auto& store = engine::SettingsStore::getInstance();

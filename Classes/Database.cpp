@@ -9,8 +9,8 @@
 #include "GameGlobals.h"
 #include "ShellHooks.h"
 #include "TextCut.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "engine/base/SettingsStore.h"
 #include "platform/host/HostActivity.h"
 
 namespace cdb = platform::clouddb;

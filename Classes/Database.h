@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 #include "platform/clouddb/CloudDatabase.h"
 
 class Database : public engine::Layer {

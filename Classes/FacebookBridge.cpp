@@ -5,10 +5,10 @@
 #include "GameApp.h"
 #include "ShellHooks.h"
 #include "TextCut.h"
-#include "engine/Base64.h"
-#include "engine/HttpClient.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/base/Base64.h"
+#include "engine/base/HttpClient.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 
 using platform::social::SocialPlugin;
 

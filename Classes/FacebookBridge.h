@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GameGlobals.h"
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 #include "platform/social/SocialPlugin.h"
 
 class FacebookBridge : public engine::Layer, public platform::social::SocialListener {

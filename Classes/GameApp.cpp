@@ -8,11 +8,11 @@
 #include "Layout.h"
 #include "PlaceholderScene.h"
 #include "ShellHooks.h"
-#include "engine/Audio.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/media/Audio.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

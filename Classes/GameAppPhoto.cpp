@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "GameApp.h"
-#include "engine/Base64.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Base64.h"
+#include "engine/base/FileUtils.h"
+#include "engine/media/Image.h"
+#include "engine/base/Log.h"
+#include "engine/media/Texture2D.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "GameGlobals.h"
 #include "ShellHooks.h"
 #include "TextCut.h"
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Random.h"
+#include "engine/base/SettingsStore.h"
 
 namespace {
 

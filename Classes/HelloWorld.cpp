@@ -7,11 +7,11 @@
 #include "GameApp.h"
 #include "GameGlobals.h"
 #include "TextCut.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/MenuItem.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItem.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/ui/Button.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/CheckBox.h"
 
 namespace engine {

@@ -4,10 +4,10 @@
 
 #include "CommanBridge.h"
 #include "GameGlobals.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 constexpr int kProfileLabelTag = 10;

@@ -1,7 +1,7 @@
 // The first scene the launch opens while no splash screen is wired in: a plain coloured layer
 // covering the visible area, so the driver and the tests see a running scene after the launch.
 #pragma once
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine { class Scene; }
 

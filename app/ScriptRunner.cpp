@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "NodeDump.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Ref.h"
-#include "engine/Texture2D.h"
-#include "engine/TextureCache.h"
+#include "engine/media/Image.h"
+#include "engine/base/Ref.h"
+#include "engine/media/Texture2D.h"
+#include "engine/media/TextureCache.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextures.h"
 #include "tools/artgen/Manifest.h"

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/DrawList.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "engine/media/DrawList.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/media/Texture2D.h"
 
 using namespace engine;
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/DrawList.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/media/DrawList.h"
+#include "engine/nodes/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/media/TextureCache.h"
 #include "engine/sdl/SdlRenderer.h"
 
 using namespace engine;

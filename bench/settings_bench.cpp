@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/SettingsStore.h"
+#include "engine/base/SettingsStore.h"
 
 namespace {
 

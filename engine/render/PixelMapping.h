@@ -2,8 +2,8 @@
 // scale and viewport plus the y flip. One value shared by the SDL painter and the stencil mask so
 // both agree on every pixel.
 #pragma once
-#include "engine/GLView.h"
-#include "engine/Types.h"
+#include "engine/scene/GLView.h"
+#include "engine/base/Types.h"
 
 namespace engine::render {
 

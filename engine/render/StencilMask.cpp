@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Texture2D.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::render {
 

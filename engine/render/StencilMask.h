@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/DrawList.h"
+#include "engine/media/DrawList.h"
 #include "engine/render/PixelMapping.h"
 
 namespace engine::render {

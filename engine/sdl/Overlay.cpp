@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/media/DrawList.h"
+#include "engine/base/Log.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::sdl {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/Ref.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Ref.h"
+#include "engine/media/Texture2D.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -1,8 +1,8 @@
 #include "engine/sdl/SdlInput.h"
 
-#include "engine/EventDispatcher.h"
-#include "engine/GLView.h"
-#include "engine/TextInput.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/TextInput.h"
 #include "engine/sdl/Overlay.h"
 
 namespace engine::sdl {

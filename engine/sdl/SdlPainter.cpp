@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Log.h"
+#include "engine/media/Texture2D.h"
 #include "engine/sdl/SdlTextures.h"
 
 namespace engine::sdl {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/DrawList.h"
+#include "engine/media/DrawList.h"
 #include "engine/render/PixelMapping.h"
 #include "engine/render/StencilMask.h"
 

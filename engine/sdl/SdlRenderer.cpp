@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/DrawList.h"
-#include "engine/GLView.h"
-#include "engine/Log.h"
+#include "engine/media/DrawList.h"
+#include "engine/scene/GLView.h"
+#include "engine/base/Log.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlTextures.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Renderer.h"
-#include "engine/Types.h"
+#include "engine/render/Renderer.h"
+#include "engine/base/Types.h"
 
 namespace engine {
 class DrawList;

@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Log.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::sdl {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/MessageBox.h"
-#include "engine/TextInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
+#include "engine/scene/TextInput.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlRenderer.h"
 

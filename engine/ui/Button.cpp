@@ -1,8 +1,8 @@
 #include "Button.h"
 
-#include "engine/DrawList.h"
-#include "engine/Label.h"
-#include "engine/Texture2D.h"
+#include "engine/media/DrawList.h"
+#include "engine/nodes/Label.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::ui {
 

@@ -4,8 +4,8 @@
 
 #include "Scale9Sprite.h"
 #include "Utf8.h"
-#include "engine/DrawList.h"
-#include "engine/Label.h"
+#include "engine/media/DrawList.h"
+#include "engine/nodes/Label.h"
 
 namespace engine::ui {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Widget.h"
-#include "engine/TextInput.h"
+#include "engine/scene/TextInput.h"
 
 namespace engine {
 class Label;

@@ -1,6 +1,6 @@
 #include "ImageView.h"
 
-#include "engine/Texture2D.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::ui {
 

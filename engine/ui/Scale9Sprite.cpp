@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Widget.h"
-#include "engine/DrawList.h"
-#include "engine/Texture2D.h"
+#include "engine/media/DrawList.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::ui {
 

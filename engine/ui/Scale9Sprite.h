@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Texture2D;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/DrawList.h"
+#include "engine/scene/Director.h"
+#include "engine/media/DrawList.h"
 
 namespace engine::ui {
 

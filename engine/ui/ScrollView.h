@@ -8,7 +8,7 @@
 // view, for drawing and for hits alike. A scroll bar shows where the view is.
 #pragma once
 #include "Widget.h"
-#include "engine/ClippingNode.h"
+#include "engine/nodes/ClippingNode.h"
 
 namespace engine::ui {
 

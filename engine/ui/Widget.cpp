@@ -1,9 +1,9 @@
 #include "Widget.h"
 
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/DrawList.h"
-#include "engine/Texture2D.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Director.h"
+#include "engine/media/DrawList.h"
+#include "engine/media/Texture2D.h"
 
 namespace engine::ui {
 

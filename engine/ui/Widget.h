@@ -9,8 +9,8 @@
 #pragma once
 #include <functional>
 
-#include "engine/EventDispatcher.h"
-#include "engine/Node.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Texture2D;

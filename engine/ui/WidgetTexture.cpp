@@ -1,7 +1,7 @@
 #include <string>
 
 #include "Widget.h"
-#include "engine/TextureCache.h"
+#include "engine/media/TextureCache.h"
 
 namespace engine::ui {
 

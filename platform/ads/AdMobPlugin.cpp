@@ -1,6 +1,6 @@
 #include "platform/ads/AdMobPlugin.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/ads/AdOverlay.h"
 
 namespace platform::ads {

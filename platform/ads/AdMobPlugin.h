@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 #include "platform/ads/PluginEventQueue.h"
 
 namespace platform::ads {

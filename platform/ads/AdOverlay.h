@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;

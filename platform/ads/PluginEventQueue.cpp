@@ -1,7 +1,7 @@
 #include "platform/ads/PluginEventQueue.h"
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 
 namespace platform {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scheduler.h"
 
 namespace platform::clouddb {
 

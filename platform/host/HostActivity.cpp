@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scheduler.h"
 #include "platform/ads/AdDriverEvents.h"
 
 namespace platform::host {

@@ -1,6 +1,6 @@
 #include "platform/push/PushPlugin.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace platform::push {
 

@@ -1,8 +1,8 @@
 #include "platform/social/SocialPlugin.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 
 namespace platform::social {
 

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "AdNetworkTestSupport.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/support/TestHttpServer.h"
 
 using namespace adtest;

@@ -1,6 +1,6 @@
 #include "AdNetworkTestSupport.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 using namespace adtest;
 using Calls = std::vector<std::string>;

@@ -1,7 +1,7 @@
 // The host bridge as the screens use it: settings, connectivity, sharing, links, mails, volumes
 // and the rating popup's closing steps.
 #include "ShellTestSupport.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 using namespace shelltest;
 

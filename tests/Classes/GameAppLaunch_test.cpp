@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "ShellTestSupport.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 using namespace shelltest;
 

@@ -1,8 +1,8 @@
 // Photo text: pictures as base64 of their file bytes, and the texture shown for any text.
 #include "ShellTestSupport.h"
-#include "engine/Base64.h"
-#include "engine/Image.h"
-#include "engine/Texture2D.h"
+#include "engine/base/Base64.h"
+#include "engine/media/Image.h"
+#include "engine/media/Texture2D.h"
 
 using namespace shelltest;
 

@@ -11,10 +11,10 @@
 #include "../../app/NodeDump.h"
 #include "../../app/Options.h"
 #include "../../app/ScriptRunner.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

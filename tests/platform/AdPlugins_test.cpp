@@ -2,11 +2,11 @@
 
 #include "engine/support/Frames.h"
 
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/scene/Scene.h"
 #include "platform/ads/AdDriverEvents.h"
 #include "platform/ads/AdMobPlugin.h"
 #include "platform/ads/AdOverlay.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 
-#include "engine/Clock.h"
-#include "engine/Director.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
 
 namespace cdb = platform::clouddb;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 using platform::host::HostActivity;
 using platform::host::HostUiEvent;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/Json.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Json.h"
 
 using namespace platform::social;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SdlTestSupport.h"
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/sdl/Overlay.h"
 
 using namespace engine;

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "SdlTestSupport.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 #include "../support/TempDir.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/TextInput.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/TextInput.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlInput.h"
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "SdlTestSupport.h"
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlTextures.h"
 

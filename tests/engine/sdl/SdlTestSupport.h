@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawList.h"
-#include "engine/GLView.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Texture2D.h"
+#include "engine/media/DrawList.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/Node.h"
+#include "engine/base/Ref.h"
+#include "engine/media/Texture2D.h"
 #include "engine/sdl/SdlRenderer.h"
 
 namespace sdltest {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/MessageBox.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/base/MessageBox.h"
+#include "engine/scene/Scene.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindowApp.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SdlTestSupport.h"
-#include "engine/ClippingNode.h"
-#include "engine/Director.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Director.h"
 #include "engine/render/StencilMask.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Director.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/Image.h"
+#include "engine/media/Image.h"
 
 namespace testsupport {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "engine/ClippingNode.h"
-#include "engine/Layer.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"

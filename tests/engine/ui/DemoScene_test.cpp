@@ -1,12 +1,12 @@
-#include "engine/DemoScene.h"
+#include "engine/ui/DemoScene.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "WidgetTestSupport.h"
-#include "engine/Label.h"
-#include "engine/TextInput.h"
+#include "engine/nodes/Label.h"
+#include "engine/scene/TextInput.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ListView.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "engine/TextInput.h"
+#include "engine/scene/TextInput.h"
 #include "engine/ui/Utf8.h"
 
 using namespace engine;

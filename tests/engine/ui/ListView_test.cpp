@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"

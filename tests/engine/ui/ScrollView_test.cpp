@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 
 using namespace engine;

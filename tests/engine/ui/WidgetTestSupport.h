@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/DrawList.h"
-#include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/media/DrawList.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/base/FileUtils.h"
+#include "engine/media/Image.h"
+#include "engine/scene/Scene.h"
+#include "engine/media/TextureCache.h"
 #include "../support/TempDir.h"
 
 namespace widget_test {

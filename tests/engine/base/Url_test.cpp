@@ -1,0 +1,102 @@
+#include "engine/base/Url.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/support/TempDir.h"
+
+namespace {
+
+std::string readRaw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class UrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::clearOpenedUrls();
+        engine::setRecordedOpenAnswer(true);
+    }
+    void TearDown() override {
+        engine::setUrlOpenerMode(engine::UrlOpenerMode::System);
+        engine::setRecordedOpenAnswer(true);
+        engine::clearOpenedUrls();
+    }
+};
+
+TEST_F(UrlTest, RecordModeNotesTheLinkAndAnswersAsTheTestSays) {
+    engine::setUrlOpenerMode(engine::UrlOpenerMode::Record);
+    EXPECT_TRUE(engine::openURL("https://store.example.com/apps/details?id=com.ludo.game"));
+    engine::setRecordedOpenAnswer(false);  // a device without a mail handler
+    EXPECT_FALSE(engine::openURL("mailto:support@example.com?cc=&subject=Ludo Support &body=Hi"));
+    EXPECT_EQ(engine::openedUrls(), (std::vector<std::string>{"https://store.example.com/apps/details?id=com.ludo.game",
+                                                              "mailto:support@example.com?cc=&subject=Ludo Support &body=Hi"}));
+}
+
+TEST_F(UrlTest, MalformedLinksAreRefusedInEveryMode) {
+    const std::string malformed[] = {"", "https://a.example/\nrm -rf", std::string("https://a\0b", 11), "http://x\x7f",
+                                     "--help", "-x https://a.example"};
+    for (auto mode : {engine::UrlOpenerMode::Record, engine::UrlOpenerMode::System}) {
+        engine::setUrlOpenerMode(mode);
+        for (const std::string& url : malformed) {
+            SCOPED_TRACE(url);
+            engine::LogCapture logs;
+            EXPECT_FALSE(engine::openURL(url));
+            EXPECT_TRUE(logs.contains("refused a malformed link"));
+        }
+    }
+    EXPECT_TRUE(engine::openedUrls().empty());
+}
+
+// A stand-in xdg-open on PATH that writes down its arguments, one a line.
+class SystemOpenerTest : public UrlTest {
+protected:
+    void SetUp() override {
+        UrlTest::SetUp();
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", bin_.path().c_str(), 1);
+        engine::setUrlOpenerMode(engine::UrlOpenerMode::System);
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        UrlTest::TearDown();
+    }
+    void installOpener(int exitStatus) {
+        const std::string script = bin_.file("xdg-open");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << bin_.file("args") << "'\nexit "
+                              << exitStatus << "\n";
+        ::chmod(script.c_str(), 0755);
+    }
+
+    testsupport::TempDir bin_;
+    std::string savedPath_;
+};
+
+TEST_F(SystemOpenerTest, TheLinkReachesTheOpenerAsOneArgumentThatNoShellReads) {
+    installOpener(0);
+    const std::string marker = bin_.file("pwned");
+    const std::string url = "https://a.example/?q=1&x=$(touch " + marker + ");touch " + marker + " 'quote";
+    EXPECT_TRUE(engine::openURL(url));
+    EXPECT_EQ(readRaw(bin_.file("args")), "1\n" + url + "\n");
+    struct stat info;
+    EXPECT_NE(::stat(marker.c_str(), &info), 0) << "a shell ran the link";
+}
+
+TEST_F(SystemOpenerTest, AnOpenerThatFailsOrIsMissingAnswersFalse) {
+    installOpener(3);
+    engine::LogCapture logs;
+    EXPECT_FALSE(engine::openURL("mailto:someone@example.com"));
+    EXPECT_TRUE(logs.contains("could not open"));
+
+    ::unlink(bin_.file("xdg-open").c_str());
+    EXPECT_FALSE(engine::openURL("https://a.example/"));
+    EXPECT_TRUE(logs.contains("cannot start xdg-open"));
+}
+
+}  // namespace
