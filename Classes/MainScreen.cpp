@@ -1,0 +1,5 @@
+#include "MainScreen.h"
+
+#include "ComingSoonScene.h"
+
+engine::Scene* MainScreen::createScene() { return ComingSoonScene::createScene("MainScreen", nullptr); }
