@@ -35,17 +35,23 @@ constexpr BoardPoint kTrack[kTrackLength] = {
     {362, 473}, {362, 430}, {362, 388}, {362, 346}, {362, 304}, {362, 260},
     {319, 260},
     {276, 260}};
+// Local z-order of a token resting on track squares 1..52: lower on the screen draws above.
+constexpr int kTrackZ[kTrackLength] = {
+    16, 15, 14, 13, 12, 9, 9, 9, 9, 9, 9, 8, 7, 7, 7, 7, 7, 7, 6, 5, 4, 3, 2, 1, 1, 1,
+    2, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 8, 9, 9, 9, 9, 9, 9, 12, 13, 14, 15, 16, 17, 17, 17};
 constexpr BoardPoint kHomeColumn[kColours][5] = {
     {{319, 304}, {319, 346}, {319, 388}, {319, 430}, {319, 473}},
     {{62, 558}, {105, 558}, {148, 558}, {191, 558}, {234, 558}},
     {{319, 812}, {319, 770}, {319, 728}, {319, 685}, {319, 643}},
     {{576, 558}, {533, 558}, {490, 558}, {447, 558}, {404, 558}}};
+constexpr int kHomeColumnZ[kColours][5] = {{16, 15, 14, 13, 12}, {8, 8, 8, 8, 8}, {2, 3, 4, 5, 6}, {8, 8, 8, 8, 8}};
 // Finishing spots inside the colour's triangle of the centre, in order of arrival.
 constexpr BoardPoint kFinish[kColours][4] = {
     {{319, 537}, {295, 517}, {343, 517}, {319, 517}},
     {{295, 558}, {268, 593}, {268, 535}, {268, 565}},
     {{319, 587}, {295, 613}, {343, 613}, {319, 613}},
     {{338, 558}, {368, 593}, {368, 535}, {368, 565}}};
+constexpr int kFinishZ[kColours][4] = {{10, 11, 11, 11}, {9, 8, 8, 9}, {8, 7, 7, 7}, {9, 8, 8, 8}};
 constexpr BoardPoint kBase[kColours][4] = {
     {{85, 406}, {172, 406}, {172, 319}, {85, 319}},
     {{85, 702}, {172, 702}, {172, 789}, {85, 789}},
