@@ -5,13 +5,6 @@
 
 namespace engine {
 
-namespace {
-bool stopRequested = false;
-}
-
-bool Action::isStopRequested() { return stopRequested; }
-void Action::setStopRequested(bool on) { stopRequested = on; }
-
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target_ = target;
 }

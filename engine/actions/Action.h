@@ -35,21 +35,24 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-    // True while the action the manager is stepping has been stopped from inside that same step
-    // (a call in a sequence that stops its own node's actions). Sequences and repeats then run
-    // only the instant steps due in this tick and start nothing timed; the manager stops the
-    // action when its step returns.
-    static bool isStopRequested();
-
 protected:
     Action() = default;
+    // True while the run this action belongs to has been stopped from inside its own step (a call
+    // in a sequence that stops its own node's actions). Composites then run only the instant steps
+    // due in this tick and start nothing timed; the manager stops the run when its step returns.
+    bool isStopRequested() const { return stopFlag_ && *stopFlag_; }
+    // Starts a part of this action, handing it the stop flag of this run.
+    void startInner(Action* inner, Node* target) const {
+        inner->stopFlag_ = stopFlag_;
+        inner->startWithTarget(target);
+    }
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
 
 private:
     friend class ActionManager;
-    static void setStopRequested(bool on);
+    const bool* stopFlag_ = nullptr;  // the manager's, set when it runs this action
 };
 
 class FiniteTimeAction : public Action {
@@ -59,6 +62,9 @@ public:
     // The action that undoes this one over the same time, or null where there is no natural one
     // (absolute targets such as move-to).
     virtual FiniteTimeAction* reverse() const { return nullptr; }
+    // Takes no time and does all its work in one step: an instant action, or a composite made
+    // only of them. Sequences run such steps even after a stop, like plain calls.
+    virtual bool isInstant() const { return false; }
 
 protected:
     float duration_ = 0;
@@ -84,6 +90,7 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
+    bool isInstant() const override { return true; }
     void step(float dt) override;
 
 protected:

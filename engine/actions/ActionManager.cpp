@@ -44,6 +44,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->slots.push_back(Slot{action, updating_ > 0});
     if (updating_ > 0) anyFresh_ = needsSweep_ = true;
     ++e->live;
+    action->stopFlag_ = &stopRequested_;
     action->startWithTarget(target);
 }
 
@@ -56,7 +57,7 @@ void ActionManager::drop(Entry& entry, Slot& slot) {
         // Stopped from inside its own step: it finishes the instant steps due now, then the
         // update loop stops and releases it.
         steppingDropped_ = true;
-        Action::setStopRequested(true);
+        stopRequested_ = true;
         return;
     }
     a->stop();
@@ -95,7 +96,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (Action* a : actions) {
         if (a == stepping_) {
             steppingDropped_ = true;
-            Action::setStopRequested(true);
+            stopRequested_ = true;
             continue;
         }
         a->stop();
@@ -177,7 +178,7 @@ void ActionManager::stepSlot(Entry* e, size_t index, float dt) {
     steppingDropped_ = false;
     a->step(dt);
     stepping_ = nullptr;
-    Action::setStopRequested(false);
+    stopRequested_ = false;
     if (steppingDropped_) {
         steppingDropped_ = false;
         a->stop();

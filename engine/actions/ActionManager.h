@@ -1,7 +1,9 @@
 // Runs the actions of every node once per frame, in the order the nodes first ran an action.
 // An action may start or stop actions (its own node's too) while it steps: the stepping action
 // and its node stay alive until its step returns, an action stopped mid-frame never steps again,
-// and one stopped from inside its own step finishes the instant steps due in that tick first.
+// and one stopped from inside its own step finishes the instant steps due in that tick first
+// (calls, and composites made only of instant actions: a sequence of calls, a repeat of a call,
+// an instant action aimed at another node), then starts nothing timed.
 // Actions run during the frame's pass take their first (zero-time) step in that same pass, so
 // their leading instant steps happen in the tick they were started; their time counts from the
 // next frame, like that of actions run anywhere else.
@@ -56,6 +58,9 @@ private:
     std::unordered_map<const Node*, Entry*> index_;
     Action* stepping_ = nullptr;
     bool steppingDropped_ = false;
+    // Set while the stepping action's run has been stopped from inside its step; every action run
+    // here, and every part of it, reads this flag.
+    bool stopRequested_ = false;
     int updating_ = 0;
     int holdSweep_ = 0;
     bool anyFresh_ = false;

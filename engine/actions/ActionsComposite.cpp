@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-bool isInstant(const FiniteTimeAction* action) { return dynamic_cast<const ActionInstant*>(action) != nullptr; }
-
 FiniteTimeAction* cloneFinite(const FiniteTimeAction* action) {
     return action ? dynamic_cast<FiniteTimeAction*>(action->clone()) : nullptr;
 }
@@ -54,7 +52,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : keepActions(actions, "Sequence")) {
         Step step;
         step.action = a;
-        step.instant = isInstant(a);
+        step.instant = a->isInstant();
         step.begin = time;
         if (!step.instant) time += a->getDuration();
         step.end = time;
@@ -85,6 +83,10 @@ Sequence* Sequence::reverse() const {
     return create(reversed);
 }
 
+bool Sequence::isInstant() const {
+    return std::all_of(steps_.begin(), steps_.end(), [](const Step& s) { return s.instant; });
+}
+
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     for (Step& s : steps_) s.started = s.fired = false;
@@ -100,7 +102,7 @@ void Sequence::stop() {
 
 void Sequence::runStep(Step& step, float t) {
     if (!step.started) {
-        step.action->startWithTarget(target_);
+        startInner(step.action, target_);
         step.started = true;
     }
     step.action->update(t);
@@ -133,7 +135,7 @@ void Sequence::update(float t) {
                 runStep(s, 1.0f);
             }
         } else {
-            if (Action::isStopRequested() && !s.started) return;  // stopped: nothing timed starts
+            if (isStopRequested() && !s.started) return;  // stopped: nothing timed starts
             runStep(s, 1.0f);
         }
         current_ = i + 1;
@@ -142,7 +144,7 @@ void Sequence::update(float t) {
 
     if (k < n) {
         Step& s = steps_[k];
-        if (s.instant || (Action::isStopRequested() && !s.started)) return;
+        if (s.instant || (isStopRequested() && !s.started)) return;
         const double length = s.end - s.begin;
         runStep(s, length > 0 ? static_cast<float>((T - s.begin) / length) : 1.0f);
         return;
@@ -170,7 +172,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : keepActions(actions, "Spawn")) {
         Part part;
         part.action = a;
-        part.instant = isInstant(a);
+        part.instant = a->isInstant();
         if (!part.instant) longest = std::max(longest, a->getDuration());
         parts_.push_back(part);
     }
@@ -202,6 +204,10 @@ Spawn* Spawn::reverse() const {
     return create(reversed);
 }
 
+bool Spawn::isInstant() const {
+    return std::all_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.instant; });
+}
+
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     started_ = false;
@@ -222,7 +228,7 @@ void Spawn::update(float t) {
     if (!target_) return;
     if (!started_) {
         started_ = true;
-        for (Part& p : parts_) p.action->startWithTarget(target_);
+        for (Part& p : parts_) startInner(p.action, target_);
     }
     const double T = double(t) * double(duration_);
     const bool pastEnd = T > double(duration_) + kTimeTolerance;
@@ -254,7 +260,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     inner_ = action;
     inner_->retain();
     times_ = times;
-    instant_ = isInstant(action) || action->getDuration() <= 1e-6f;
+    instant_ = action->isInstant() || action->getDuration() <= 1e-6f;
     return initWithDuration(instant_ ? 0.0f : action->getDuration() * float(times));
 }
 
@@ -288,8 +294,8 @@ void Repeat::update(float t) {
     if (instant_) {
         // Rounds of no length all happen at once.
         for (; round_ < times_; ++round_) {
-            if (Action::isStopRequested() && !isInstant(inner_)) return;
-            inner_->startWithTarget(target_);
+            if (isStopRequested() && !inner_->isInstant()) return;
+            startInner(inner_, target_);
             inner_->update(1.0f);
         }
         return;
@@ -301,8 +307,8 @@ void Repeat::update(float t) {
     // Every round passed this frame ends exactly before the next one starts.
     while (round_ < goal) {
         if (!innerStarted_) {
-            if (Action::isStopRequested()) return;
-            inner_->startWithTarget(target_);
+            if (isStopRequested()) return;
+            startInner(inner_, target_);
         }
         inner_->update(1.0f);
         ++round_;
@@ -310,8 +316,8 @@ void Repeat::update(float t) {
     }
     if (round_ >= times_) return;
     if (!innerStarted_) {
-        if (Action::isStopRequested()) return;
-        inner_->startWithTarget(target_);
+        if (isStopRequested()) return;
+        startInner(inner_, target_);
         innerStarted_ = true;
     }
     float local = static_cast<float>((T - double(round_) * d) / d);
@@ -347,7 +353,7 @@ RepeatForever* RepeatForever::reverse() const {
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    inner_->startWithTarget(target);
+    startInner(inner_, target);
 }
 
 void RepeatForever::stop() {
@@ -360,9 +366,9 @@ void RepeatForever::step(float dt) {
     inner_->step(dt);
     // A round that ends mid-frame hands the rest of the frame to the next round.
     for (int rounds = 0; inner_->isDone() && target_; ++rounds) {
-        if (Action::isStopRequested()) return;
+        if (isStopRequested()) return;
         const float carry = inner_->getOvershoot();
-        inner_->startWithTarget(target_);
+        startInner(inner_, target_);
         if (inner_->getDuration() < 1e-4f || rounds >= 10000) return;  // zero-length rounds: one a frame
         inner_->step(carry);
     }
@@ -381,7 +387,7 @@ bool TargetedAction::init(Node* target, FiniteTimeAction* action) {
     forced_->retain();
     inner_ = action;
     inner_->retain();
-    instant_ = isInstant(action);
+    instant_ = action->isInstant();
     return initWithDuration(instant_ ? 0.0f : action->getDuration());
 }
 
@@ -403,7 +409,7 @@ TargetedAction* TargetedAction::reverse() const {
 void TargetedAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     fired_ = false;
-    inner_->startWithTarget(forced_);
+    startInner(inner_, forced_);
 }
 
 void TargetedAction::stop() {
@@ -447,7 +453,7 @@ Speed* Speed::clone() const {
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    inner_->startWithTarget(target);
+    startInner(inner_, target);
 }
 
 void Speed::stop() {

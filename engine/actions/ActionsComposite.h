@@ -30,6 +30,7 @@ public:
     Sequence* clone() const override;
     // Null when a step has no reverse.
     Sequence* reverse() const override;
+    bool isInstant() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -65,6 +66,7 @@ public:
 
     Spawn* clone() const override;
     Spawn* reverse() const override;
+    bool isInstant() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -89,6 +91,7 @@ public:
 
     Repeat* clone() const override;
     Repeat* reverse() const override;
+    bool isInstant() const override { return inner_->isInstant(); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -131,6 +134,7 @@ public:
 
     TargetedAction* clone() const override;
     TargetedAction* reverse() const override;
+    bool isInstant() const override { return instant_; }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -155,7 +155,7 @@ EaseCurve* EaseCurve::reverse() const {
 
 void EaseCurve::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    inner_->startWithTarget(target);
+    startInner(inner_, target);
 }
 
 void EaseCurve::stop() {

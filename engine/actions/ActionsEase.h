@@ -31,6 +31,7 @@ public:
 
     EaseCurve* clone() const override;
     EaseCurve* reverse() const override;
+    bool isInstant() const override { return inner_->isInstant(); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -175,6 +175,69 @@ TEST_F(ActionsTest, CallThatStopsItsNodesActionsLetsTheRemainingInstantStepsRun)
     EXPECT_EQ(calls.size(), 2u) << "nothing timed runs after the stop";
 }
 
+// A step made only of instant actions takes no time, so after a stop it runs in that tick like a
+// plain call, whatever wraps it.
+struct ZeroLengthStepCase {
+    const char* name;
+    std::function<FiniteTimeAction*(Node* other, std::function<void()> call)> make;
+    int calls;  // how often the step runs `call`
+};
+void PrintTo(const ZeroLengthStepCase& c, std::ostream* os) { *os << c.name; }
+
+class ZeroLengthStepAfterStop : public ActionsTest, public ::testing::WithParamInterface<ZeroLengthStepCase> {};
+
+TEST_P(ZeroLengthStepAfterStop, RunsInTheTickOfTheStopLikeAPlainCall) {
+    std::vector<std::string> calls;
+    Node* other = addNode();
+    auto record = [&](const char* what) { return [&calls, what] { calls.push_back(what); }; };
+    node_->runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
+                                          calls.push_back("stop");
+                                          n->stopAllActions();
+                                      }),
+                                      GetParam().make(other, record("step")), CallFunc::create(record("last")),
+                                      DelayTime::create(0.1f), CallFunc::create(record("too late"))));
+    tick(6);
+    std::vector<std::string> expected{"stop"};
+    expected.insert(expected.end(), size_t(GetParam().calls), "step");
+    expected.push_back("last");
+    EXPECT_EQ(calls, expected);
+    tick(30);
+    EXPECT_EQ(calls, expected) << "nothing timed runs after the stop";
+    EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StepKinds, ZeroLengthStepAfterStop,
+    ::testing::Values(
+        ZeroLengthStepCase{"Call", [](Node*, std::function<void()> f) { return CallFunc::create(f); }, 1},
+        ZeroLengthStepCase{"SequenceOfCalls",
+                           [](Node*, std::function<void()> f) { return Sequence::create(CallFunc::create(f), CallFunc::create(f)); },
+                           2},
+        ZeroLengthStepCase{"NestedSequences",
+                           [](Node*, std::function<void()> f) {
+                               return Sequence::create(Sequence::create(CallFunc::create(f)), Show::create(), CallFunc::create(f));
+                           },
+                           2},
+        ZeroLengthStepCase{"SpawnOfCalls",
+                           [](Node*, std::function<void()> f) { return Spawn::create(CallFunc::create(f), CallFunc::create(f)); },
+                           2},
+        ZeroLengthStepCase{"TargetedCall",
+                           [](Node* other, std::function<void()> f) { return TargetedAction::create(other, CallFunc::create(f)); },
+                           1},
+        ZeroLengthStepCase{"TargetedSequenceOfCalls",
+                           [](Node* other, std::function<void()> f) {
+                               return TargetedAction::create(other, Sequence::create(CallFunc::create(f), Hide::create()));
+                           },
+                           1},
+        ZeroLengthStepCase{"RepeatOfACall",
+                           [](Node*, std::function<void()> f) { return Repeat::create(CallFunc::create(f), 3); }, 3},
+        ZeroLengthStepCase{"RepeatOfASequenceOfCalls",
+                           [](Node*, std::function<void()> f) {
+                               return Repeat::create(Sequence::create(CallFunc::create(f), CallFunc::create(f)), 2);
+                           },
+                           4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ActionsTest, StopInsideARepeatEndsTheRepeatAfterTheRoundsInstantSteps) {
     int rounds = 0, after = 0;
     node_->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
