@@ -1,6 +1,7 @@
 #include "EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 
 #include "Director.h"
@@ -116,10 +117,39 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() const {
     return ordered;
 }
 
+void EventDispatcher::setEnabled(bool on) {
+    const bool wasOn = enabled_;
+    enabled_ = on;
+    if (wasOn && !on) cancelClaimedTouches();
+}
+
+void EventDispatcher::cancelClaimedTouches() {
+    // The touches stay in `touches_` (a dispatch in progress may be holding one); they are freed
+    // when they end.
+    for (const auto& [id, touch] : touches_) cancelled_.insert(id);
+    std::vector<EventListenerTouchOneByOne*> claiming;
+    for (EventListener* l : listeners_)
+        if (auto* one = dynamic_cast<EventListenerTouchOneByOne*>(l))
+            if (!one->claimed_.empty()) claiming.push_back(one);
+    for (auto* one : claiming) one->retain();
+    Event event;
+    for (auto* one : claiming) {
+        const std::vector<int> ids = std::exchange(one->claimed_, {});
+        for (int id : ids) {
+            auto it = touches_.find(id);
+            if (it == touches_.end() || !one->registered_ || !one->onTouchCancelled) continue;
+            event.setCurrentTarget(one->node_);
+            one->onTouchCancelled(it->second, &event);
+        }
+    }
+    for (auto* one : claiming) one->release();
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& worldLocation, const Vec2& viewLocation) {
     if (!enabled_) {
         // Input is off: a touch that began earlier ends silently so nothing stays claimed.
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            cancelled_.erase(id);
             auto it = touches_.find(id);
             if (it != touches_.end()) {
                 delete it->second;
@@ -131,8 +161,20 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& worldL
         }
         return;
     }
+    if (phase != TouchPhase::Began && cancelled_.count(id)) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            cancelled_.erase(id);
+            auto it = touches_.find(id);
+            if (it != touches_.end()) {
+                delete it->second;
+                touches_.erase(it);
+            }
+        }
+        return;
+    }
     Touch*& touch = touches_[id];
     if (phase == TouchPhase::Began) {
+        cancelled_.erase(id);
         delete touch;
         touch = new Touch();
     } else if (!touch) {
@@ -156,6 +198,11 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& worldL
             // A widget nobody can see (hidden, scale 0, or under such a node) takes no touch.
             if (one->node_ && !one->node_->isShownOnScreen()) continue;
             if (one->onTouchBegan && one->onTouchBegan(current, &event)) {
+                if (!enabled_) {
+                    // It switched input off itself: the touch it just took is cancelled too.
+                    if (one->onTouchCancelled) one->onTouchCancelled(current, &event);
+                    break;
+                }
                 one->claimed_.push_back(id);
                 if (one->swallow_) swallowed = true;
             }
@@ -187,6 +234,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& worldL
     for (EventListener* l : ordered) l->release();
 
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        cancelled_.erase(id);
         auto it = touches_.find(id);
         if (it != touches_.end() && it->second == current) {
             delete current;

@@ -3,10 +3,13 @@
 // touch by returning true from began and may swallow it; all-at-once listeners (the screens) get
 // the touches nobody swallowed. A one-by-one listener whose node is not shown on screen (hidden,
 // scale 0, or under such a node) takes no new touch. Listeners of nodes outside the running
-// scene hear nothing, and setEnabled(false) blocks touches, keys and menus alike.
+// scene hear nothing, and setEnabled(false) blocks touches, keys and menus alike; it cancels the
+// touches listeners had claimed (their onTouchCancelled runs at once), and the rest of such a
+// touch goes to nobody, even if input comes back before the finger lifts.
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,7 +129,7 @@ public:
     void removeAllEventListeners();
 
     // The one global input switch.
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
 
     // Called by the backends and the driver: touches in world coordinates plus window pixels.
@@ -139,8 +142,10 @@ public:
 private:
     std::vector<EventListener*> orderedListeners() const;
     bool canHear(const EventListener* l) const;
+    void cancelClaimedTouches();
     std::vector<EventListener*> listeners_;
     std::map<int, Touch*> touches_;
+    std::set<int> cancelled_;  // touches cancelled by the switch, ignored until they end
     unsigned long long nextOrder_ = 0;
     bool enabled_ = true;
 };

@@ -50,6 +50,7 @@ protected:
         };
         l->onTouchMoved = [this, name](Touch*, Event*) { heard_.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { heard_.push_back(name + ":ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { heard_.push_back(name + ":cancelled"); };
         dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
         return l;
     }
@@ -212,14 +213,30 @@ TEST_F(InputTest, GlobalSwitchBlocksTouchesAndKeys) {
     EXPECT_EQ(backs, 1);
 }
 
-TEST_F(InputTest, TouchBegunBeforeTheLockEndsSilentlyAndFreesTheWidget) {
+TEST_F(InputTest, TouchClaimedBeforeTheLockIsCancelledAtTheLockAndFreesTheWidget) {
     widgetListener(area(0, 0, 640, 1136), "button", true);
     touchWorld(TouchPhase::Began, 10, 10);
     dispatcher()->setEnabled(false);
+    EXPECT_EQ(heard_, (Heard{"button:began", "button:cancelled"}));
     touchWorld(TouchPhase::Ended, 10, 10);
     dispatcher()->setEnabled(true);
     tapWorld(10, 10);
-    EXPECT_EQ(heard_, (Heard{"button:began", "button:began", "button:ended"}));
+    EXPECT_EQ(heard_, (Heard{"button:began", "button:cancelled", "button:began", "button:ended"}));
+}
+
+TEST_F(InputTest, WidgetThatLocksInputFromItsMoveLosesTheTouchSafely) {
+    auto* l = widgetListener(area(0, 0, 640, 1136), "a", false);
+    widgetListener(area(0, 0, 640, 1136), "b", false);
+    l->onTouchMoved = [this](Touch* t, Event*) {
+        heard_.push_back("a:moved");
+        dispatcher()->setEnabled(false);
+        heard_.push_back(t->getLocation() == Vec2(12, 10) ? "touch intact" : "touch damaged");
+    };
+    touchWorld(TouchPhase::Began, 10, 10);
+    touchWorld(TouchPhase::Moved, 12, 10);
+    dispatcher()->setEnabled(true);
+    touchWorld(TouchPhase::Ended, 12, 10);
+    EXPECT_EQ(heard_, (Heard{"b:began", "a:began", "b:moved", "a:moved", "a:cancelled", "b:cancelled", "touch intact"}));
 }
 
 TEST_F(InputTest, ListenersOfNodesOffTheRunningSceneHearNothing) {

@@ -75,6 +75,32 @@ TEST_F(ButtonTest, SlidingBackOnBeforeReleaseStillClicks) {
     EXPECT_EQ(heard.back(), "click");
 }
 
+TEST_F(ButtonTest, InputSwitchedOffWhilePressedCancelsThePress) {
+    Button* b = addButton();
+    touch(TouchPhase::Began, Vec2(200, 300));
+    ASSERT_TRUE(b->isHighlighted());
+    director->getEventDispatcher()->setEnabled(false);  // a screen locks input mid-press
+    EXPECT_FALSE(b->isHighlighted()) << "a pressed button must not stay lit";
+    touch(TouchPhase::Ended, Vec2(200, 300));
+    director->getEventDispatcher()->setEnabled(true);
+    touch(TouchPhase::Ended, Vec2(200, 300));
+    EXPECT_EQ(heard, (std::vector<std::string>{"began", "cancelled"}));
+    touch(TouchPhase::Began, Vec2(200, 300));
+    touch(TouchPhase::Ended, Vec2(200, 300));
+    EXPECT_EQ(heard.back(), "click") << "the next touch works as usual";
+}
+
+TEST_F(ButtonTest, PressCancelledByALockAndReleasedAfterTheUnlockDoesNotClick) {
+    Button* b = addButton();
+    touch(TouchPhase::Began, Vec2(200, 300));
+    director->getEventDispatcher()->setEnabled(false);
+    director->getEventDispatcher()->setEnabled(true);
+    touch(TouchPhase::Moved, Vec2(201, 300));
+    touch(TouchPhase::Ended, Vec2(201, 300));
+    EXPECT_FALSE(b->isHighlighted());
+    EXPECT_EQ(heard, (std::vector<std::string>{"began", "cancelled"}));
+}
+
 // What can hide a button from a finger, and what cannot.
 TEST_F(ButtonTest, HitRules) {
     struct Case {
