@@ -96,6 +96,8 @@ void Database::initSDKBox() {
     app_ = cdb::App::create(options);
     database_ = cdb::Database::getInstance(app_, options.databaseUrl);
     root_ = database_->getReference();
+    registering_ = false;
+    saveAfterRegistration_ = false;
 }
 
 void Database::getAppVersion() {
@@ -143,7 +145,18 @@ void Database::startUserQuery(const ReadFuture& read, int kind) {
     const uint64_t serial = ++latestQuerySerial_;
     read.onCompletion([this, serial, kind](const ReadFuture& done) {
         if (isHandled(done, serial)) onQueryCompletion1(kind, *done.result());
+        else if (kind != kSocialRecord) endRegistration(false);  // a failed or replaced step ends it
     });
+}
+
+void Database::endRegistration(bool succeeded) {
+    if (!registering_) return;
+    registering_ = false;
+    // A failed registration drops the waiting save: the next save tries again, so an unreachable
+    // cloud cannot make registration restart itself on every frame.
+    const bool saveNow = succeeded && saveAfterRegistration_;
+    saveAfterRegistration_ = false;
+    if (saveNow) saveUserData();
 }
 
 void Database::startDeviceQuery(const ReadFuture& read) {
@@ -183,6 +196,13 @@ void Database::onQueryCompletion(const cdb::DataSnapshot& answer) {
 
 void Database::firstTimeSaveUserData() {
     if (!database_) return;
+    // One registration at a time: a second one would write a duplicate record or adopt the record
+    // the first just wrote, losing what changed meanwhile. The save runs once this one is over.
+    if (registering_) {
+        saveAfterRegistration_ = true;
+        return;
+    }
+    registering_ = true;
     my_info.PlayerDeviceId = getDeviceId();
     if (my_info.PlayerDeviceId.empty()) {
         // No device to look up: register the profile as new (it can still be found by social id).
@@ -226,8 +246,12 @@ void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
     switch (kind) {
         case kDeviceRecordForRegistration:
             // A reinstall finds its old record and keeps its coins.
-            if (!found) countTotalUsers();
-            else updateUserData(answer.children().front());
+            if (!found) {
+                countTotalUsers();
+            } else {
+                updateUserData(answer.children().front());
+                endRegistration(true);
+            }
             break;
         case kUserCount:
             totalUserCount_ = static_cast<int64_t>(answer.childrenCount());
@@ -263,13 +287,15 @@ void Database::createNewUser() {
         *chosen = key;
         all.setChild(key, cdb::Value(profileFields(key, loggedIn)));
         return cdb::TransactionResult::Commit;
-    }).onCompletion([chosen](const ReadFuture& done) {
+    }).onCompletion([this, chosen](const ReadFuture& done) {
         if (!done.result()) {
             engine::log("Cloud registration failed: %s", cdb::errorName(done.error()));
+            endRegistration(false);
             return;
         }
         my_info.UserId = *chosen;
         GameApp::updatedDataSetPlayer();
+        endRegistration(true);
     });
 }
 
@@ -302,8 +328,12 @@ void Database::updateUserData(const cdb::DataSnapshot& record) {
         engine::log("Cloud record %s is not a record; ignored", record.key().c_str());
         return;
     }
-    my_info.UserId = record.key();  // the record's own key, unless it names itself
-    adoptString(v, "UserId", my_info.UserId);
+    // The record's own key, unless it names itself. An empty name counts as none: with an empty
+    // id every later save would register again and adopt this record over the local changes.
+    my_info.UserId = record.key();
+    if (v.child("UserId").isString() && !v.child("UserId").stringValue().empty()) {
+        my_info.UserId = v.child("UserId").stringValue();
+    }
     adoptString(v, "PlayerDeviceId", my_info.PlayerDeviceId);
     adoptInt(v, "Coin", my_info.Coin, 0);
     adoptInt(v, "Star", my_info.Star);

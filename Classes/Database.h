@@ -23,6 +23,8 @@ public:
     void getPlayerData();
     // Push of the whole profile; registers first when the profile has no user id.
     static void saveUserData();
+    // Registration: one at a time; asked again while one is in flight, it pushes the profile
+    // once that one has succeeded.
     void firstTimeSaveUserData();
     void retriveUserDataFromFBUserId(std::string id);
     void countTotalUsers();
@@ -55,6 +57,8 @@ private:
     void onQueryCompletion1(int kind, const platform::clouddb::DataSnapshot& answer);
     void onQueryCompletion(const platform::clouddb::DataSnapshot& answer);
     void onQueryCompletion_version(const ReadFuture& read);
+    // The registration in flight is over; a save that arrived meanwhile runs now if it succeeded.
+    void endRegistration(bool succeeded);
 
     platform::clouddb::DatabaseReference users() { return root_.child("users"); }
 
@@ -63,4 +67,6 @@ private:
     platform::clouddb::Database* database_ = nullptr;
     platform::clouddb::DatabaseReference root_;
     uint64_t latestQuerySerial_ = 0;
+    bool registering_ = false;
+    bool saveAfterRegistration_ = false;
 };

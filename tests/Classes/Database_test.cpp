@@ -217,6 +217,51 @@ TEST_F(DatabaseTest, FailedReadsLeaveTheProfileAloneAndAFailedRegistrationIsRetr
     EXPECT_EQ(my_info.Coin, 900);
 }
 
+TEST_F(DatabaseTest, ARecordWithAnEmptyUserIdIsKnownByItsKeyAndLaterSavesPush) {
+    cdb::Value rec(record("user_4", "id-device-A", 300));
+    rec.setChild("UserId", "");
+    writeCloud("users/user_4", rec);
+    launch();
+    ASSERT_EQ(my_info.UserId, "user_4");
+    EXPECT_EQ(my_info.Coin, 300);
+
+    my_info.Coin = 777;
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+    frames(10);
+    EXPECT_EQ(my_info.Coin, 777);  // not adopted again over the local change
+    EXPECT_EQ(readCloud("users/user_4/Coin").value().int64Value(), 777);
+    EXPECT_EQ(readCloud("users").childrenCount(), 1u);
+}
+
+TEST_F(DatabaseTest, SavesDuringRegistrationWaitForItAndLoseNothing) {
+    // During a slow registration the player earns a coin every frame and the profile is pushed
+    // every few frames, so pushes land in each step of it (lookup, count, record write).
+    for (const int everyFrames : {1, 2, 4, 7}) {
+        SCOPED_TRACE(everyFrames);
+        std::filesystem::remove(cloudFile_);
+        useDevice("saver-" + std::to_string(everyFrames));
+        GameApp* app = GameApp::createApplication();
+        cloud().setLatencyMillis(50);
+        app->applicationDidFinishLaunching();
+        int earned = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            my_info.Coin += 1;
+            ++earned;
+            GameApp::updatedDataSetPlayer();
+            if (frame % everyFrames == 0) Database::saveUserData();
+            frames(1);
+        }
+        Database::saveUserData();
+        frames(30);
+        cloud().setLatencyMillis(0);
+        EXPECT_EQ(my_info.UserId, "user_1");
+        EXPECT_EQ(my_info.Coin, firstTimeCoinGive + earned);  // never reverted by an adoption
+        EXPECT_EQ(readCloud("users").childrenCount(), 1u);
+        EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), firstTimeCoinGive + earned);
+    }
+}
+
 struct AdoptCase {
     const char* what;
     cdb::Value coin;
