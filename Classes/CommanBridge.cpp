@@ -124,17 +124,28 @@ void CommanBridge::openLink(std::string url) {
 
 void CommanBridge::showMoreApps() { openLink(developerPageUrl()); }
 
-bool CommanBridge::openMailWithFallback(const std::string& mailLink) {
-    if (engine::openURL(mailLink)) return true;
-    return engine::openURL(storePageUrl());
+void CommanBridge::openMailWithFallback(const std::string& mailLink, std::function<void()> opened) {
+    // Neither open waits: each outcome arrives on a later frame, and only then is the store page tried.
+    engine::openURL(mailLink, [this, opened](bool mailOpened) {
+        if (mailOpened) {
+            opened();
+            return;
+        }
+        engine::openURL(storePageUrl(), [opened](bool storeOpened) {
+            if (storeOpened) opened();
+        });
+    });
+}
+
+void CommanBridge::closeReviewAsAnswered() {
+    runReviewClosingSteps();
+    SetIntUserDefault("isReviewCancle", 1);
 }
 
 void CommanBridge::openSupportMail() {
     const std::string link = buildMailLink(supportMailAddress(), std::string(kGameWord) + " Support ",
                                            "Please write below your feedback / issue:");
-    if (!openMailWithFallback(link)) return;
-    runReviewClosingSteps();
-    SetIntUserDefault("isReviewCancle", 1);
+    openMailWithFallback(link, [this] { closeReviewAsAnswered(); });
 }
 
 // ---- Rating popup -------------------------------------------------------------------------------------
@@ -160,17 +171,15 @@ void CommanBridge::runReviewClosingSteps() {
 }
 
 void CommanBridge::giveRate() {
-    if (!engine::openURL(storePageUrl())) return;
-    runReviewClosingSteps();
-    SetIntUserDefault("isReviewCancle", 1);
+    engine::openURL(storePageUrl(), [this](bool opened) {
+        if (opened) closeReviewAsAnswered();
+    });
 }
 
 void CommanBridge::contactUs() {
     const std::string link = buildMailLink(supportMailAddress(), std::string(kGameWord) + " Review ",
                                            "Write us your valuable review");
-    if (!openMailWithFallback(link)) return;
-    runReviewClosingSteps();
-    SetIntUserDefault("isReviewCancle", 1);
+    openMailWithFallback(link, [this] { closeReviewAsAnswered(); });
 }
 
 void CommanBridge::Remove_ReviewPopUP() { runReviewClosingSteps(); }

@@ -6,6 +6,7 @@
 // Reached through CommanBridge::getInstance(); main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -45,6 +46,8 @@ public:
     void volumeOn();
 
     // ---- Links and mail --------------------------------------------------------------------------
+    // None of these waits for the system's opener; the review popup's steps (giveRate, contactUs,
+    // openSupportMail) run once the opener reports success, on a later frame.
     void openLink(std::string url);
     void showMoreApps();
     void openSupportMail();
@@ -115,8 +118,10 @@ private:
     CommanBridge() = default;
     // The rating popup's closing steps: isReviewRunning goes false 0.3 s later, the popup goes now.
     void runReviewClosingSteps();
-    // Opens the mail link, else the store page; true when one of them opened.
-    bool openMailWithFallback(const std::string& mailLink);
+    // Opens the mail link, else the store page; `opened` runs on a later frame when one of them opened.
+    void openMailWithFallback(const std::string& mailLink, std::function<void()> opened);
+    // The review popup closes and is not asked again.
+    void closeReviewAsAnswered();
 };
 
 // Native callbacks of the host activity (also registered with the host stand-in by name).

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Log.h"
+#include "MainThread.h"
 
 extern char** environ;
 
@@ -24,7 +25,6 @@ struct UrlOpenerState {
     UrlOpenerMode mode = UrlOpenerMode::System;
     std::function<bool(const std::string&)> recordedAnswer = [](const std::string&) { return true; };
     std::vector<std::string> opened;
-    std::vector<pid_t> unfinished;  // openers still running when we stopped waiting
 };
 
 UrlOpenerState& state() {
@@ -41,19 +41,35 @@ bool acceptable(const std::string& url) {
     return true;
 }
 
-// Collects openers that outlived our wait so they do not linger as zombies.
-void reapFinished(std::vector<pid_t>& pids) {
-    for (auto it = pids.begin(); it != pids.end();) {
-        int status = 0;
-        if (::waitpid(*it, &status, WNOHANG) != 0)
-            it = pids.erase(it);
-        else
-            ++it;
-    }
+// xdg-open hands the link to the desktop and exits; its status says whether that worked. One that
+// takes longer has found a handler (it is running it) and counts as opened. A watcher thread waits
+// for it, so the main thread never does; the outcome reaches `done` through the main-thread queue.
+void watchOpener(pid_t pid, std::string url, std::function<void(bool)> done) {
+    std::thread([pid, url = std::move(url), done = std::move(done)] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        bool answered = false;
+        for (;;) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid, &status, answered ? 0 : WNOHANG);
+            if (ended == pid || (ended < 0 && errno != EINTR)) {
+                if (answered) return;
+                const bool opened = ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (!opened) log("openURL: xdg-open could not open %s", url.c_str());
+                if (done) runOnMainThread([done, opened] { done(opened); });
+                return;
+            }
+            if (!answered && std::chrono::steady_clock::now() >= deadline) {
+                answered = true;  // still running: it found a handler; from now on only reap it
+                if (done) runOnMainThread([done] { done(true); });
+                continue;
+            }
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }).detach();
 }
 
-bool openWithSystem(const std::string& url, std::vector<pid_t>& unfinished) {
-    reapFinished(unfinished);
+// False when the opener cannot even start; the rest of the outcome arrives later.
+bool openWithSystem(const std::string& url, std::function<void(bool)> done) {
     char program[] = "xdg-open";
     std::string argument = url;
     char* argv[] = {program, argument.data(), nullptr};
@@ -63,24 +79,8 @@ bool openWithSystem(const std::string& url, std::vector<pid_t>& unfinished) {
         log("openURL: cannot start xdg-open: %s", std::strerror(spawnError));
         return false;
     }
-    // xdg-open hands the link to the desktop and exits; its status says whether that worked. One
-    // that takes longer has found a handler (it is running it), so we stop waiting and say yes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (!opened) log("openURL: xdg-open could not open %s", url.c_str());
-            return opened;
-        }
-        if (done < 0 && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            unfinished.push_back(pid);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    watchOpener(pid, url, std::move(done));
+    return true;
 }
 
 }  // namespace
@@ -95,21 +95,29 @@ UrlOpenerMode getUrlOpenerMode() {
     return state().mode;
 }
 
-bool openURL(const std::string& url) {
+bool openURL(const std::string& url) { return openURL(url, nullptr); }
+
+bool openURL(const std::string& url, std::function<void(bool opened)> done) {
+    auto answer = [&done](bool opened) {
+        if (done) runOnMainThread([done, opened] { done(opened); });
+        return opened;
+    };
     if (!acceptable(url)) {
         log("openURL: refused a malformed link (%zu bytes)", url.size());
-        return false;
+        return answer(false);
     }
-    std::lock_guard<std::mutex> lock(state().mutex);
+    std::unique_lock<std::mutex> lock(state().mutex);
     UrlOpenerState& s = state();
-    if (s.mode == UrlOpenerMode::Record) {
-        s.opened.push_back(url);
-        const bool opened = s.recordedAnswer(url);
-        log("openURL: %s (%s)", url.c_str(), opened ? "opened" : "not opened");
-        return opened;
-    }
     s.opened.push_back(url);
-    return openWithSystem(url, s.unfinished);
+    if (s.mode == UrlOpenerMode::Record) {
+        const bool opened = s.recordedAnswer(url);
+        lock.unlock();
+        log("openURL: %s (%s)", url.c_str(), opened ? "opened" : "not opened");
+        return answer(opened);
+    }
+    lock.unlock();
+    if (openWithSystem(url, done)) return true;
+    return answer(false);
 }
 
 void setRecordedOpenAnswer(bool opened) {

@@ -1,7 +1,14 @@
 // The host bridge as the screens use it: settings, connectivity, sharing, links, mails, volumes
 // and the rating popup's closing steps.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "ShellTestSupport.h"
 #include "engine/scene/Scene.h"
+#include "engine/support/TempDir.h"
 
 using namespace shelltest;
 
@@ -61,6 +68,7 @@ TEST_F(CommanBridgeTest, LinksAndAddressesAreSettings) {
 
 TEST_F(CommanBridgeTest, MailLinksAreWellFormedAndRecordTheReviewChoice) {
     bridge()->openSupportMail();
+    frames(2);
     ASSERT_EQ(engine::openedUrls().size(), 1u);
     EXPECT_EQ(engine::openedUrls()[0],
               "mailto:" + CommanBridge::supportMailAddress() +
@@ -70,6 +78,7 @@ TEST_F(CommanBridgeTest, MailLinksAreWellFormedAndRecordTheReviewChoice) {
     engine::clearOpenedUrls();
     store().setIntegerForKey("isReviewCancle", 0);
     bridge()->contactUs();
+    frames(2);
     ASSERT_EQ(engine::openedUrls().size(), 1u);
     EXPECT_EQ(engine::openedUrls()[0],
               "mailto:" + CommanBridge::supportMailAddress() + "?subject=Ludo%20Review%20&body=Write%20us%20your%20valuable%20review");
@@ -79,22 +88,57 @@ TEST_F(CommanBridgeTest, MailLinksAreWellFormedAndRecordTheReviewChoice) {
 TEST_F(CommanBridgeTest, NothingOpenedLeavesTheReviewChoiceAlone) {
     engine::setRecordedOpenAnswer(false);
     bridge()->openSupportMail();
+    frames(3);
     // The mail first, then the store page as the fallback.
     EXPECT_EQ(engine::openedUrls().size(), 2u);
     EXPECT_EQ(engine::openedUrls().back(), CommanBridge::storePageUrl());
     EXPECT_FALSE(store().hasKey("isReviewCancle"));
     bridge()->giveRate();
+    frames(2);
     EXPECT_FALSE(store().hasKey("isReviewCancle"));
 }
 
 TEST_F(CommanBridgeTest, WithoutAMailProgramTheStorePageOpensAndTheChoiceIsRecorded) {
     engine::setRecordedOpenRule([](const std::string& url) { return url.rfind("mailto:", 0) != 0; });
     bridge()->openSupportMail();
+    frames(3);
     ASSERT_EQ(engine::openedUrls().size(), 2u);
     EXPECT_EQ(engine::openedUrls()[0].rfind("mailto:", 0), 0u);
     EXPECT_EQ(engine::openedUrls()[1], CommanBridge::storePageUrl());
     EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 1);
     engine::setRecordedOpenAnswer(true);
+}
+
+// A real opener that takes its time and finds no mail program: the frame never waits for it, and
+// the store page is tried once its answer is in.
+TEST_F(CommanBridgeTest, LinksNeverHoldTheFrameAndTheFallbackWaitsForTheAnswer) {
+    testsupport::TempDir bin;
+    const std::string opener = bin.file("xdg-open");
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << bin.file("opened") << "'\n"
+                          << "case \"$1\" in mailto:*) /bin/sleep 0.5; exit 4;; esac\nexit 0\n";
+    ::chmod(opener.c_str(), 0755);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.path().c_str(), 1);
+    engine::setUrlOpenerMode(engine::UrlOpenerMode::System);
+
+    const auto start = std::chrono::steady_clock::now();
+    bridge()->contactUs();
+    frames(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_FALSE(store().hasKey("isReviewCancle"));
+    for (int i = 0; i < 400 && !store().hasKey("isReviewCancle"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
+    engine::setUrlOpenerMode(engine::UrlOpenerMode::Record);
+    EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 1);
+    std::ifstream opened(bin.file("opened"));
+    std::string first, second;
+    std::getline(opened, first);
+    std::getline(opened, second);
+    EXPECT_EQ(first.rfind("mailto:", 0), 0u);
+    EXPECT_EQ(second, CommanBridge::storePageUrl());
 }
 
 TEST_F(CommanBridgeTest, ShareIsMarkedBeforeTheHostIsAskedAndClearedByItsCallback) {

@@ -4,10 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/support/TempDir.h"
 
 namespace {
@@ -67,11 +71,22 @@ protected:
         ::setenv("PATH", savedPath_.c_str(), 1);
         UrlTest::TearDown();
     }
-    void installOpener(int exitStatus) {
+    void installOpener(int exitStatus, const char* before = "") {
         const std::string script = bin_.file("xdg-open");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << bin_.file("args") << "'\nexit "
-                              << exitStatus << "\n";
+        std::ofstream(script) << "#!/bin/sh\n" << before << "printf '%s\\n' \"$#\" \"$@\" > '" << bin_.file("args")
+                              << "'\nexit " << exitStatus << "\n";
         ::chmod(script.c_str(), 0755);
+    }
+    // Opens and lets frames pass (the main-thread queue drains) until the outcome arrives.
+    static int openAndWait(const std::string& url) {
+        auto outcome = std::make_shared<int>(-1);
+        engine::openURL(url, [outcome](bool opened) { *outcome = opened ? 1 : 0; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (*outcome < 0 && std::chrono::steady_clock::now() < deadline) {
+            engine::drainMainThreadQueue();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return *outcome;
     }
 
     testsupport::TempDir bin_;
@@ -82,7 +97,7 @@ TEST_F(SystemOpenerTest, TheLinkReachesTheOpenerAsOneArgumentThatNoShellReads) {
     installOpener(0);
     const std::string marker = bin_.file("pwned");
     const std::string url = "https://a.example/?q=1&x=$(touch " + marker + ");touch " + marker + " 'quote";
-    EXPECT_TRUE(engine::openURL(url));
+    EXPECT_EQ(openAndWait(url), 1);
     EXPECT_EQ(readRaw(bin_.file("args")), "1\n" + url + "\n");
     struct stat info;
     EXPECT_NE(::stat(marker.c_str(), &info), 0) << "a shell ran the link";
@@ -91,12 +106,29 @@ TEST_F(SystemOpenerTest, TheLinkReachesTheOpenerAsOneArgumentThatNoShellReads) {
 TEST_F(SystemOpenerTest, AnOpenerThatFailsOrIsMissingAnswersFalse) {
     installOpener(3);
     engine::LogCapture logs;
-    EXPECT_FALSE(engine::openURL("mailto:someone@example.com"));
+    EXPECT_EQ(openAndWait("mailto:someone@example.com"), 0);
     EXPECT_TRUE(logs.contains("could not open"));
 
     ::unlink(bin_.file("xdg-open").c_str());
     EXPECT_FALSE(engine::openURL("https://a.example/"));
+    EXPECT_EQ(openAndWait("https://a.example/"), 0);
     EXPECT_TRUE(logs.contains("cannot start xdg-open"));
+}
+
+TEST_F(SystemOpenerTest, TheCallerNeverWaitsForTheOpener) {
+    installOpener(3, "/bin/sleep 1\n");
+    const auto start = std::chrono::steady_clock::now();
+    auto outcome = std::make_shared<int>(-1);
+    EXPECT_TRUE(engine::openURL("mailto:someone@example.com", [outcome](bool opened) { *outcome = opened; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    engine::drainMainThreadQueue();
+    EXPECT_EQ(*outcome, -1);  // the outcome comes on a later frame
+    const auto deadline = start + std::chrono::seconds(10);
+    while (*outcome < 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::drainMainThreadQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(*outcome, 0);
 }
 
 }  // namespace
