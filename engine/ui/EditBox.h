@@ -38,6 +38,7 @@ public:
     // Null when the background picture cannot be loaded.
     static EditBox* create(const Size& size, const std::string& backgroundFile);
     static EditBox* create(const Size& size, Scale9Sprite* background);
+    using Widget::init;
     bool init(const Size& size, Scale9Sprite* background);
     ~EditBox() override;
     const char* getClassName() const override { return "EditBox"; }

@@ -17,6 +17,7 @@ public:
     // Null (after the texture cache's log line) when the picture cannot be loaded.
     static Scale9Sprite* create(const std::string& file);
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets);
+    using Node::init;
     bool init(const std::string& file, const Rect& capInsets);
     ~Scale9Sprite() override;
     const char* getClassName() const override { return "Scale9Sprite"; }

@@ -24,6 +24,7 @@ class AdScreenNode : public engine::LayerColor {
 public:
     // `onClose(countdownOver)` runs when the close button is pressed.
     static AdScreenNode* create(const std::string& title, float countdownSeconds, std::function<void(bool)> onClose);
+    using engine::LayerColor::init;
     bool init(const std::string& title, float countdownSeconds, std::function<void(bool)> onClose);
     const char* getClassName() const override { return "AdScreenNode"; }
     ~AdScreenNode() override;
@@ -50,6 +51,7 @@ private:
 class AdBannerNode : public engine::LayerColor {
 public:
     static AdBannerNode* create(float heightPixels, const std::string& title);
+    using engine::LayerColor::init;
     bool init(float heightPixels, const std::string& title);
     const char* getClassName() const override { return "AdBannerNode"; }
     void showOverRunningScene();

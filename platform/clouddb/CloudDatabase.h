@@ -178,6 +178,8 @@ public:
     static std::string fileForUrl(const std::string& url);
     // Where the default file lives (empty, the default: the engine's writable data folder).
     static void setDefaultDirectory(const std::string& dir);
+    // The application this client was made for.
+    App* app() const { return app_; }
 
 private:
     Database(App* app, const std::string& file) : app_(app), store_(file) {}

@@ -214,6 +214,7 @@ TEST_F(DirectorTest, AutoreleasePassRunsEvenWhileTheLoopIsStopped) {
 class FailingInit : public Node {
 public:
     static FailingInit* create(int* deaths) { return createAutoreleased<FailingInit>(deaths); }
+    using Node::init;
     bool init(int* deaths) {
         deaths_ = deaths;
         return false;
