@@ -37,8 +37,9 @@ public:
     void showExitDialog();
     void showLoadingBar();
     // Shares the picture at `path` (empty: text only). Marks the share as running before the
-    // host is asked, so the closing callback can never be missed; clears it again when the host
-    // could not be asked at all.
+    // host is asked, so the closing callback can never be missed (the host may answer before the
+    // call returns); clears it again when the host could not be asked at all. Callers must not
+    // set isShareRunning themselves after the call: that would undo either clear.
     void openShareSheet(const char* path);
 
     // Volumes around advertisements: off mutes both; on restores both only while music is on.

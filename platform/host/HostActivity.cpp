@@ -84,6 +84,7 @@ void HostActivity::reset() {
     deviceIdOverride_.clear();
     deviceId_.clear();
     shareClosesByItself_ = true;
+    shareAnswersAtOnce_ = false;
     uiHook_ = nullptr;
     quitHook_ = nullptr;
     loadingBarShown_ = exitDialogShown_ = shareSheetOpen_ = quitRequested_ = false;
@@ -207,7 +208,20 @@ void HostActivity::shareFile(const std::string& path) {
     }
     lastSharedFile_ = shared;
     ui(HostUiEvent::ShareSheetShown, shared);
-    if (shareClosesByItself_) sendNative("saveShareCallback");
+    if (!shareClosesByItself_) return;
+    if (!shareAnswersAtOnce_) {
+        sendNative("saveShareCallback");
+        return;
+    }
+    const auto it = natives_.find("saveShareCallback");
+    closeShareSheet();
+    if (it != natives_.end() && it->second) it->second();
+}
+
+void HostActivity::closeShareSheet() {
+    if (!shareSheetOpen_) return;
+    shareSheetOpen_ = false;
+    ui(HostUiEvent::ShareSheetClosed);
 }
 
 void HostActivity::registerNative(const std::string& name, std::function<void()> fn) { natives_[name] = std::move(fn); }
@@ -233,10 +247,7 @@ bool HostActivity::sendNative(const std::string& name) {
     }
     auto fn = it->second;
     deliver([this, name, fn]() {
-        if (name == "saveShareCallback" && shareSheetOpen_) {
-            shareSheetOpen_ = false;
-            ui(HostUiEvent::ShareSheetClosed);
-        }
+        if (name == "saveShareCallback") closeShareSheet();
         fn();
     });
     return true;

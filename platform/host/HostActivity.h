@@ -1,7 +1,8 @@
 // Desktop stand-in for the host activity that, on a phone, owns the window and the advertising
 // networks. The game reaches it the way it reaches the real one: static methods looked up by
 // name (a missing one is skipped and a query then answers false) and native callbacks the
-// game registers by name. Every callback reaches the game on the main thread, on a later frame.
+// game registers by name. Every callback reaches the game on the main thread, on a later frame
+// (a share can be set to answer at once, inside the call).
 //
 // Besides the methods, the stand-in has a control surface for tests and the driver: switch
 // connectivity, mark methods missing, script the ad methods' answers, answer the exit dialog,
@@ -78,6 +79,9 @@ public:
     // When true (default) the share sheet closes by itself on the next frame; when false it
     // stays open until the driver's "share-done" (or sendNative("saveShareCallback")).
     void setShareClosesByItself(bool on) { shareClosesByItself_ = on; }
+    // When true, a sheet that closes by itself calls back before "sharePhoto" returns, as a host
+    // with nothing to show may do (default false: on the next frame).
+    void setShareAnswersAtOnce(bool on) { shareAnswersAtOnce_ = on; }
     void setUiHook(HostUiHook hook) { uiHook_ = std::move(hook); }
     // What ends the program when the player confirms the exit dialog.
     void setQuitHook(std::function<void()> hook) { quitHook_ = std::move(hook); }
@@ -104,6 +108,7 @@ private:
     bool enter(const std::string& name);  // logs the call; false when missing
     void ui(HostUiEvent e, const std::string& text = "");
     void deliver(std::function<void()> fn);
+    void closeShareSheet();
     void shareFile(const std::string& path);
     std::string storedDeviceId();
     std::string dataFolder() const;
@@ -118,6 +123,7 @@ private:
     std::string deviceIdOverride_;
     std::string deviceId_;  // the stored id, once read
     bool shareClosesByItself_ = true;
+    bool shareAnswersAtOnce_ = false;
     HostUiHook uiHook_;
     std::function<void()> quitHook_;
     bool loadingBarShown_ = false, exitDialogShown_ = false, shareSheetOpen_ = false;

@@ -148,6 +148,12 @@ TEST_F(CommanBridgeTest, ShareIsMarkedBeforeTheHostIsAskedAndClearedByItsCallbac
     frames(1);  // the host's sheet closes and calls back
     EXPECT_FALSE(isShareRunning);
 
+    // A host that answers inside the call: the flag was set before it, so the answer clears it.
+    host().setShareAnswersAtOnce(true);
+    bridge()->openShareSheet(picture.c_str());
+    EXPECT_FALSE(isShareRunning);
+    EXPECT_FALSE(host().shareSheetOpen());
+
     // No share method on this host: the share is not left running for the rest of the run.
     host().setMethodMissing("sharePhoto", true);
     bridge()->openShareSheet(picture.c_str());
