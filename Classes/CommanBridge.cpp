@@ -126,7 +126,7 @@ void CommanBridge::showMoreApps() { openLink(developerPageUrl()); }
 
 void CommanBridge::openMailWithFallback(const std::string& mailLink, std::function<void()> opened) {
     // Neither open waits: each outcome arrives on a later frame, and only then is the store page tried.
-    engine::openURL(mailLink, [this, opened](bool mailOpened) {
+    engine::openURL(mailLink, [opened](bool mailOpened) {
         if (mailOpened) {
             opened();
             return;
