@@ -1,6 +1,7 @@
 #include "FacebookBridge.h"
 
 #include <cstring>
+#include <map>
 
 #include "GameApp.h"
 #include "ShellHooks.h"
@@ -14,8 +15,16 @@ using platform::social::SocialPlugin;
 
 namespace {
 FacebookBridge* instance = nullptr;
-// Counts every player-picture request of the process, so only the latest may set the photo.
-uint64_t playerPhotoRequests = 0;
+// The player-picture requests still open, by serial: a picture is held until every newer request
+// has failed, so only the latest good one sets the photo, and a latest one that fails or is refused
+// leaves an earlier good picture to be used instead of none.
+struct PhotoRequest {
+    bool done = false;
+    bool good = false;
+    std::string photo;
+};
+uint64_t playerPhotoSerial = 0;
+std::map<uint64_t, PhotoRequest> playerPhotoRequests;
 
 const char* kPlaceholderPhoto = "Dummy_photo_0.png";
 
@@ -30,10 +39,12 @@ bool startsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t off
     return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, magic, n) == 0;
 }
 
-// Fetches a picture and hands its bytes to `done` on the main thread when it is one.
-void fetchPicture(const std::string& url, const char* whose, std::function<void(const std::vector<uint8_t>&)> done) {
+// Fetches a picture and hands its bytes to `done` on the main thread when it is one, else null
+// (at once when the address is refused).
+void fetchPicture(const std::string& url, const char* whose, std::function<void(const std::vector<uint8_t>*)> done) {
     if (!isFetchablePictureUrl(url)) {
         engine::log("Picture address for %s is not an http or https address; not fetched", whose);
+        done(nullptr);
         return;
     }
     engine::HttpRequest request;
@@ -44,18 +55,31 @@ void fetchPicture(const std::string& url, const char* whose, std::function<void(
     engine::HttpClient::getInstance().send(std::move(request), [done, who](engine::HttpClient*, engine::HttpResponse* response) {
         if (!response || !response->succeeded) {
             engine::log("Picture download for %s failed", who.c_str());
+            done(nullptr);
             return;
         }
         if (!looksLikePicture(response->body)) {
             engine::log("Picture download for %s is not a picture (%d bytes); the old one stays", who.c_str(),
                         static_cast<int>(response->body.size()));
+            done(nullptr);
             return;
         }
-        done(response->body);
+        done(&response->body);
     });
 }
 
 std::string photoText(const std::vector<uint8_t>& bytes) { return engine::base64Encode(bytes); }
+
+// The newest request decides: pending, it is waited for; failed, the next older one decides.
+void settlePlayerPhoto() {
+    for (auto it = playerPhotoRequests.rbegin(); it != playerPhotoRequests.rend(); ++it) {
+        if (!it->second.done) return;
+        if (!it->second.good) continue;
+        my_info.PlayerPhoto = it->second.photo;
+        playerPhotoRequests.erase(playerPhotoRequests.begin(), it.base());  // it and everything older
+        return;
+    }
+}
 }  // namespace
 
 bool isFetchablePictureUrl(const std::string& url) {
@@ -77,6 +101,7 @@ void FacebookBridge::destroyInstance() {
     if (SocialPlugin::getInstance().getListener() == instance) SocialPlugin::getInstance().setListener(nullptr);
     instance->release();
     instance = nullptr;
+    playerPhotoRequests.clear();
 }
 
 void FacebookBridge::initSDKBox() { SocialPlugin::getInstance().init(); }
@@ -141,11 +166,15 @@ void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFi
 }
 
 void FacebookBridge::getUserPhoto(const std::string& url) {
-    const uint64_t request = ++playerPhotoRequests;
-    fetchPicture(url, "the player", [request](const std::vector<uint8_t>& bytes) {
-        // An older download that finishes late must not replace the newer picture.
-        if (request != playerPhotoRequests) return;
-        my_info.PlayerPhoto = photoText(bytes);
+    const uint64_t request = ++playerPhotoSerial;
+    playerPhotoRequests[request] = PhotoRequest();
+    fetchPicture(url, "the player", [request](const std::vector<uint8_t>* bytes) {
+        const auto it = playerPhotoRequests.find(request);
+        if (it == playerPhotoRequests.end()) return;  // a newer picture is already shown
+        it->second.done = true;
+        it->second.good = bytes != nullptr;
+        if (bytes) it->second.photo = photoText(*bytes);
+        settlePlayerPhoto();
     });
 }
 
@@ -157,12 +186,12 @@ void FacebookBridge::getUserPhoto(const std::string& url, int index) {
     // The list may be rebuilt before the picture arrives, so the picture finds its friend by
     // user id, not by position.
     const std::string uid = friendList[static_cast<size_t>(index) - 1].uid;
-    fetchPicture(url, "a friend", [uid](const std::vector<uint8_t>& bytes) {
-        if (!instance) return;
+    fetchPicture(url, "a friend", [uid](const std::vector<uint8_t>* bytes) {
+        if (!instance || !bytes) return;
         bool placed = false;
         for (PlayerFBInfo& info : instance->friendList) {
             if (info.uid != uid) continue;
-            info.photo = photoText(bytes);
+            info.photo = photoText(*bytes);
             placed = true;
         }
         if (!placed) engine::log("Picture for a friend no longer in the list dropped");

@@ -243,6 +243,46 @@ TEST_F(FacebookBridgeTest, TwoProfileRequestsInARowKeepTheLatestPicture) {
     EXPECT_EQ(my_info.PlayerPhoto, photoOf(png('n')));
 }
 
+TEST_F(FacebookBridgeTest, OnlyTheLatestRequestSetsThePhotoAndAFailedLatestKeepsAnEarlierGoodOne) {
+    struct Case {
+        const char* what;
+        int earlierDelayMs;
+        std::string latest;  // path of the latest request's picture
+        int latestDelayMs;
+        char expected;       // 'o' the old photo, else the picture's marker
+    };
+    server.respond("/late-good.png", {200, png('l'), {}, 300});
+    server.respond("/fails.png", {404, "", {}, 0});
+    server.respond("/fails-late.png", {404, "", {}, 300});
+    server.respond("/not-a-picture.png", {200, "<html>", {}, 0});
+    const Case cases[] = {
+        {"latest fails first, earlier arrives later", 300, "/fails.png", 0, 'e'},
+        {"earlier arrives first, latest fails later", 0, "/fails-late.png", 300, 'e'},
+        {"latest is no picture", 0, "/not-a-picture.png", 0, 'e'},
+        {"latest is refused before any download", 0, "file:///etc/passwd", 0, 'e'},
+        {"earlier arrives first, latest is good", 0, "/late-good.png", 300, 'l'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        my_info.PlayerPhoto = "old";
+        server.respond("/earlier.png", {200, png('e'), {}, c.earlierDelayMs});
+        const size_t asked = server.requests().size();
+        bridge()->getUserPhoto(server.url("/earlier.png"));
+        bridge()->getUserPhoto(c.latest[0] == '/' ? server.url(c.latest) : c.latest);
+        const size_t downloads = c.latest[0] == '/' ? 2 : 1;
+        ASSERT_TRUE(frameUntil([&] { return server.requests().size() == asked + downloads; }));
+        if (c.expected == 'l') {
+            // The earlier picture is in while the latest is still on its way: it is not shown.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            frames(3);
+            EXPECT_EQ(my_info.PlayerPhoto, "old");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        frames(5);
+        EXPECT_EQ(my_info.PlayerPhoto, photoOf(png(c.expected)));
+    }
+}
+
 TEST_F(FacebookBridgeTest, ThreeFriendsEachGetTheirOwnPhoto) {
     writeAccount("[" + friendJson("11", "Ben", '1') + "," + friendJson("12", "Chen", '2') + "," +
                  friendJson("13", "Dara", '3') + "]");
