@@ -87,6 +87,10 @@ bool GameApp::applicationDidFinishLaunching() {
         Player_name[d] = bridge->GetStringUserDefault("Player_Name_" + std::to_string(d));
         _3_PlayerSelectedColor[d] = bridge->GetIntUserDefault("Player_Selected_Color_" + std::to_string(d));
     }
+    if (!checkPlayerSelectedColors(_3_PlayerSelectedColor)) {
+        engine::log("Stored player colours are not six different colours 1 to 6; defaults used");
+        for (int d = 1; d <= 6; ++d) bridge->SetIntUserDefault("Player_Selected_Color_" + std::to_string(d), d);
+    }
     Computer_Player_name = bridge->GetStringUserDefault("Computer_Player_name");
 
     // 9. Sound switches.

@@ -57,6 +57,23 @@ std::vector<std::string> bannerAdSequence;
 std::vector<std::string> intertialAdSequence;
 std::vector<std::string> rewardAdSequence;
 
+bool arePlayerColorsValid(const int colors[], int count) {
+    if (count < 1 || count > kPlayerColorCount) return false;
+    bool seen[kPlayerColorCount + 1] = {};
+    for (int d = 1; d <= count; ++d) {
+        const int c = colors[d];
+        if (c < 1 || c > kPlayerColorCount || seen[c]) return false;
+        seen[c] = true;
+    }
+    return true;
+}
+
+bool checkPlayerSelectedColors(int colors[], int count) {
+    if (arePlayerColorsValid(colors, count)) return true;
+    for (int d = 1; d <= kPlayerColorCount; ++d) colors[d] = d;
+    return false;
+}
+
 void resetGameGlobals() {
     screenSize = engine::Size();
     CurscreenSize = engine::Size();

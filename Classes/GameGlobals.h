@@ -131,6 +131,15 @@ extern std::vector<std::string> bannerAdSequence;
 extern std::vector<std::string> intertialAdSequence;
 extern std::vector<std::string> rewardAdSequence;
 
+// ---- Player colours (pure: the launch, the home screen and the setup screens share one check) ----
+inline constexpr int kPlayerColorCount = 6;
+// True when colors[1..count] each name a colour 1..6 and no two are equal (boards index their
+// tables by them, so anything else must never reach a board).
+bool arePlayerColorsValid(const int colors[], int count = kPlayerColorCount);
+// Leaves sound colours alone; otherwise puts colors[1..6] back to the defaults (player d has
+// colour d). True when they were sound.
+bool checkPlayerSelectedColors(int colors[], int count = kPlayerColorCount);
+
 // Puts every global back to its program-start value (tests that launch the game twice in one
 // process; the real program never calls it).
 void resetGameGlobals();

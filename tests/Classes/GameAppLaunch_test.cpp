@@ -280,6 +280,30 @@ TEST_F(GameAppLaunchTest, SwitchesAreSavedAndSetTheVolumes) {
     EXPECT_FLOAT_EQ(engine::Audio::getInstance().getBackgroundMusicVolume(), 0.0f);
 }
 
+TEST_F(GameAppLaunchTest, StoredColoursThatAreNotSixDifferentColoursFallBackToTheDefaults) {
+    launch();
+    const std::vector<std::vector<int>> broken = {{0, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 9}, {3, 3, 1, 2, 5, 4}, {-1, 2, 3, 4, 5, 6}};
+    for (const auto& stored : broken) {
+        restartApp();
+        for (int d = 1; d <= 6; ++d) store().setIntegerForKey("Player_Selected_Color_" + std::to_string(d), stored[d - 1]);
+        store().flush();
+        engine::LogCapture log;
+        launch(5);
+        EXPECT_TRUE(log.contains("defaults used"));
+        for (int d = 1; d <= 6; ++d) {
+            EXPECT_EQ(_3_PlayerSelectedColor[d], d);
+            EXPECT_EQ(store().getIntegerForKey("Player_Selected_Color_" + std::to_string(d)), d);
+        }
+    }
+    // A sound choice other than the defaults is kept.
+    restartApp();
+    const int chosen[] = {0, 4, 1, 6, 2, 3, 5};
+    for (int d = 1; d <= 6; ++d) store().setIntegerForKey("Player_Selected_Color_" + std::to_string(d), chosen[d]);
+    store().flush();
+    launch(5);
+    for (int d = 1; d <= 6; ++d) EXPECT_EQ(_3_PlayerSelectedColor[d], chosen[d]);
+}
+
 TEST_F(GameAppLaunchTest, ACorruptSettingsFileStartsAFreshGuestWithoutCrashing) {
     launch();
     restartApp();
