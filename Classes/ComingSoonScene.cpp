@@ -34,6 +34,7 @@ bool ComingSoonScene::init(const std::string& standsFor, SceneFactory back) {
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    dispatcher->setEnabled(true);  // as every screen's start does: a lock from the screen before ends
     return true;
 }
 

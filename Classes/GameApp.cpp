@@ -6,7 +6,6 @@
 #include "Database.h"
 #include "GameGlobals.h"
 #include "Layout.h"
-#include "PlaceholderScene.h"
 #include "ShellHooks.h"
 #include "engine/media/Audio.h"
 #include "engine/base/Clock.h"
@@ -169,7 +168,10 @@ void GameApp::restoreCountdowns() {
 void GameApp::openFirstScene() {
     engine::Scene* scene = nullptr;
     if (shellHooks().createFirstScene) scene = shellHooks().createFirstScene();
-    if (!scene) scene = PlaceholderScene::createScene();
+    if (!scene) {
+        engine::log("Launch: no first screen registered; an empty scene runs");
+        scene = engine::Scene::create();
+    }
     if (!scene) return;
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene()) director->replaceScene(scene);

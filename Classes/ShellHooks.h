@@ -24,7 +24,7 @@ struct ShellHooks {
     std::function<void()> adsLoadSDKBox;   // AdNetwork::getInstance()->loadSDKBox()
     std::function<void(float ratio, int source)> adsSetViewScaleRatio;
 
-    // The first scene of the launch (SplashScreen::createScene); empty: a placeholder scene.
+    // The first scene of the launch (SplashScreen::createScene); empty: an empty scene.
     std::function<engine::Scene*()> createFirstScene;
     // The rating popup layer (RatePopup), created and initialised; null when it failed.
     std::function<engine::Node*()> createRatePopup;

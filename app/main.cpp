@@ -10,6 +10,7 @@
 #include "GameApp.h"
 #include "Options.h"
 #include "ScriptRunner.h"
+#include "SplashScreen.h"
 #include "engine/media/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/ui/DemoScene.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     } else {
         registerAdNetworkHooks();
         registerFacebookBridgeHooks();
+        registerSplashScreenHooks();
         app = GameApp::createApplication();
         if (!app->applicationDidFinishLaunching()) {
             std::fprintf(stderr, "ludo: the launch failed\n");

@@ -18,7 +18,7 @@ TEST_F(GameAppLaunchTest, FirstLaunchCreatesTheGuestAndTheDefaultKeysBeforeTheFi
         // Everything the first screen reads is in place when it is built.
         EXPECT_EQ(store().getStringForKey("Player_Name_1"), "Player 1");
         EXPECT_EQ(my_info.PlayerGuestName, "Guest0111");
-        return nullptr;  // falls back to the placeholder
+        return nullptr;  // falls back to an empty scene
     };
     launch();
     EXPECT_TRUE(sceneAskedFor);
@@ -46,11 +46,10 @@ TEST_F(GameAppLaunchTest, FirstLaunchCreatesTheGuestAndTheDefaultKeysBeforeTheFi
     EXPECT_TRUE(isSoundOn);
     EXPECT_FLOAT_EQ(store().getFloatForKey("AdScaleRatio"), 1.0f);
 
-    // The running scene is the placeholder until a splash screen is wired in.
+    // Without a first screen registered the launch still leaves a running scene.
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->getChildrenCount(), 1u);
-    EXPECT_STREQ(scene->getChildren()[0]->getClassName(), "PlaceholderScene");
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 
     // The guest is registered in the cloud under the first free key.
     EXPECT_EQ(my_info.UserId, "user_1");

@@ -236,22 +236,27 @@ picojson::value readDump(const std::string& path) {
     return v;
 }
 
-// The back key on the first screen asks whether to leave, in a panel over the game that a tap
-// answers: "No" takes it away, and "Yes" (here from the host's side) ends the program.
+// The back key on the home screen asks whether to leave, in a panel over the game that a tap
+// answers: "No" takes it away, and "Yes" (here from the host's side) ends the program. The
+// player has played before, so no first-time popup stands in the way.
 TEST(DriverEndToEnd, BackKeyAsksToLeaveNoStaysYesEndsTheGame) {
     char dir[] = "/tmp/ludo-exit-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string d = dir;
+    std::system(("mkdir -p " + d + "/data").c_str());
+    std::ofstream(d + "/data/UserDefault.json")
+        << R"({"format": "ludo-settings", "values": {"isGameLaunchFirstTime": {"type": "bool", "value": true},)"
+        << R"( "PlayerPlayMode": {"type": "int", "value": 2}}})";
     const std::string run = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + d +
                             "/data --script script.txt > out.txt 2> err.txt";
-    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\ndump " << d << "/asked.json\n";
+    std::ofstream(d + "/script.txt") << "wait 2\nback\nwait 0.1\ndump " << d << "/asked.json\n";
     ASSERT_EQ(std::system(run.c_str()), 0);
     const picojson::value asked = readDump(d + "/asked.json").get("root");
     double x = 0, y = 0;
     ASSERT_TRUE(findText(asked, "Do you want to exit the game?", x, y));
     ASSERT_TRUE(findText(asked, "No", x, y));
 
-    std::ofstream(d + "/script.txt") << "wait 1\nback\nwait 0.1\ntap " << x << " " << y << "\nwait 0.1\ndump " << d
+    std::ofstream(d + "/script.txt") << "wait 2\nback\nwait 0.1\ntap " << x << " " << y << "\nwait 0.1\ndump " << d
                                      << "/stayed.json\nback\nwait 0.1\nhost exit-yes\nwait 1\ndump " << d << "/late.json\n";
     EXPECT_EQ(std::system(run.c_str()), 0);
     double ignored = 0;
