@@ -40,10 +40,14 @@ void PlayArea::clickOnDice() {
     ludo::rollDice(state, dice);
 
     const float ls = layoutScale();
-    char pattern[32];
-    std::snprintf(pattern, sizeof pattern, "Dice_Run_%d_%%d.png", c);
+    std::vector<std::string> files;
+    for (int frame = 1; frame <= 8; ++frame) {
+        char file[32];
+        std::snprintf(file, sizeof file, "Dice_Run_%d_%d.png", c, frame);
+        files.push_back(file);
+    }
     engine::FiniteTimeAction* frames = nullptr;
-    if (auto* animation = engine::Animation::create(engine::Animation::numberedFiles(pattern, 1, 8), 0.05f)) {
+    if (auto* animation = engine::Animation::create(files, 0.05f)) {
         frames = engine::Animate::create(animation);
     }
     auto* pulse = engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f * ls), engine::ScaleTo::create(0.2f, ls));
