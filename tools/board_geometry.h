@@ -167,6 +167,18 @@ constexpr BoardPoint kBase[kColours][4] = {
 constexpr BoardPoint kNamePlate[kColours] = {{37.999966f, 463.997437f}, {145.99971f, 806.996643f}, {492.998901f, 805.996643f}, {599.998657f, 463.997437f}, {318.999298f, 248.997833f}};
 constexpr float kNamePlateAngle[kColours] = {73.0f, 143.0f, -142.0f, -73.0f, 0.0f};
 constexpr BoardPoint kCrown[kColours] = {{110.999794f, 494.997345f}, {187.999603f, 751.996765f}, {456.998993f, 749.996765f}, {526.998779f, 502.997314f}, {319.999298f, 322.997711f}};
+// Z-order of a token resting on each place (lower on the screen draws above). Colour 5's
+// finishing spots mirror colour 1's, which stand at the same heights.
+constexpr int kTrackZOrder[kTrackLength] = {
+    16, 15, 14, 13, 12, 9, 9, 9, 9, 9, 9, 8, 7,
+    7, 7, 7, 7, 7, 6, 5, 4, 3, 2, 1, 1, 1,
+    2, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 8, 9,
+    9, 9, 9, 9, 9, 12, 13, 14, 15, 16, 17, 17, 17,
+    16, 15, 14, 13, 12, 12, 13, 14, 15, 16, 17, 17, 17};
+constexpr int kHomeColumnZOrder[kColours][5] = {
+    {16, 15, 14, 13, 12}, {8, 8, 8, 8, 8}, {2, 3, 4, 5, 6}, {8, 8, 8, 8, 8}, {16, 15, 14, 13, 12}};
+constexpr int kFinishZOrder[kColours][4] = {
+    {10, 11, 11, 11}, {8, 8, 8, 8}, {7, 7, 7, 7}, {8, 8, 8, 8}, {10, 11, 11, 11}};
 }  // namespace board5
 
 // 6-colour star board: thirteen track squares per colour.
@@ -283,6 +295,21 @@ constexpr BoardPoint kBase[kColours][4] = {
 constexpr BoardPoint kNamePlate[kColours] = {{45.999966f, 396.997498f}, {44.999962f, 737.996826f}, {318.999298f, 903.996399f}, {598.998657f, 732.996826f}, {594.998657f, 397.997528f}, {317.999298f, 234.99791f}};
 constexpr float kNamePlateAngle[kColours] = {60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 0.0f};
 constexpr BoardPoint kCrown[kColours] = {{107.999794f, 445.997467f}, {110.999794f, 693.996887f}, {319.999298f, 826.996582f}, {529.998779f, 697.996887f}, {531.998779f, 449.997406f}, {322.999298f, 313.997711f}};
+// Z-order of a token resting on each place (lower on the screen draws above). The drawn board
+// gives its finishing spots none; they take the z-order of the places beside them, so a
+// finished token stays drawn over the board picture.
+constexpr int kTrackZOrder[kTrackLength] = {
+    17, 16, 15, 14, 13, 12, 12, 12, 12, 12, 12, 11, 10,
+    10, 10, 10, 10, 10, 9, 9, 9, 9, 9, 9, 8, 7,
+    7, 7, 7, 7, 7, 6, 5, 4, 3, 2, 1, 1, 1,
+    2, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 8, 9,
+    9, 9, 9, 9, 9, 10, 10, 10, 10, 10, 10, 11, 12,
+    12, 12, 12, 12, 12, 13, 14, 15, 16, 17, 18, 18, 18};
+constexpr int kHomeColumnZOrder[kColours][5] = {
+    {17, 16, 15, 14, 13}, {11, 11, 11, 11, 11}, {8, 8, 8, 8, 8},
+    {2, 3, 4, 5, 6},      {8, 8, 8, 8, 8},      {11, 11, 11, 11, 11}};
+constexpr int kFinishZOrder[kColours][4] = {
+    {11, 12, 12, 12}, {11, 11, 11, 11}, {8, 8, 8, 8}, {7, 7, 7, 7}, {8, 8, 8, 8}, {11, 11, 11, 11}};
 }  // namespace board6
 
 // Start square of colour c (1-based) on the star boards: 13 (c - 1) + 1; the
