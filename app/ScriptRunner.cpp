@@ -1,13 +1,11 @@
 #include "ScriptRunner.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <vector>
 
 #include "NodeDump.h"
+#include "ScriptCommand.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 
@@ -71,28 +69,6 @@ private:
     bool eof_ = false;
 };
 
-std::vector<std::string> splitWords(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string w;
-    while (in >> w) words.push_back(w);
-    return words;
-}
-
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 std::unique_ptr<ScriptSource> openScriptFile(const std::string& path, std::string& error) {
@@ -143,108 +119,82 @@ bool ScriptRunner::step(float dt, bool block) {
 }
 
 bool ScriptRunner::run(const std::string& rawLine) {
-    const std::string line = trim(rawLine);
-    if (line.empty() || line[0] == '#') return false;
-    const std::vector<std::string> w = splitWords(line);
-    const std::string& cmd = w[0];
+    ScriptCommand c;
+    std::string error;
+    if (!parseScriptLine(rawLine, c, error)) return fail(error), false;
+    using Kind = ScriptCommand::Kind;
+    if (c.kind == Kind::Blank) return false;
     Director* director = Director::getInstance();
     EventDispatcher* input = director->getEventDispatcher();
     auto done = [&] {
-        std::fprintf(out_, "ok %s\n", line.c_str());
+        std::fprintf(out_, "ok %s\n", c.line.c_str());
         std::fflush(out_);
     };
-    auto point = [&](size_t at, Vec2& view) {
-        double x = 0, y = 0;
-        if (w.size() != at + 2 || !parseNumber(w[at], x) || !parseNumber(w[at + 1], y)) return false;
-        view = Vec2(float(x), float(y));
-        return true;
-    };
-    auto touch = [&](TouchPhase phase, const Vec2& view) {
+    const Vec2 view(float(c.x), float(c.y));
+    auto touch = [&](TouchPhase phase) {
         input->dispatchTouch(phase, 0, director->getOpenGLView()->windowToWorld(view), view);
     };
 
-    if (cmd == "wait") {
-        double seconds = 0;
-        if (w.size() != 2 || !parseNumber(w[1], seconds) || seconds < 0) {
-            fail("wait takes a number of seconds");
+    switch (c.kind) {
+        case Kind::Blank:
+            return false;
+        case Kind::Wait:
+            done();
+            waitLeft_ = c.x;
+            return c.x > 0;
+        case Kind::Tap:
+            touch(TouchPhase::Began);
+            touch(TouchPhase::Ended);
+            done();
+            return false;
+        case Kind::Touch:
+            touch(c.word == "down" ? TouchPhase::Began : c.word == "move" ? TouchPhase::Moved : TouchPhase::Ended);
+            done();
+            return false;
+        case Kind::Back:
+            input->dispatchKey(KeyCode::KEY_BACK, true);
+            input->dispatchKey(KeyCode::KEY_BACK, false);
+            done();
+            return false;
+        case Kind::Type:
+            if (!hooks_.typeText) return fail("no text entry in this build"), false;
+            hooks_.typeText(c.text);
+            done();
+            return false;
+        case Kind::Key:
+            if (!hooks_.key || !hooks_.key(c.word)) return fail("key takes done or backspace"), false;
+            done();
+            return false;
+        case Kind::Host:
+            if (!hooks_.hostEvent || !hooks_.hostEvent(c.word, c.arg)) {
+                return fail("unknown host event '" + c.word + "'"), false;
+            }
+            done();
+            return false;
+        case Kind::Dump: {
+            const std::string json = dumpRunningScene();
+            if (c.word == "-") {
+                std::fprintf(out_, "%s\n", json.c_str());
+                std::fflush(out_);
+                return false;
+            }
+            FILE* f = std::fopen(c.word.c_str(), "wb");
+            if (!f) return fail("cannot write '" + c.word + "'"), false;
+            std::fwrite(json.data(), 1, json.size(), f);
+            std::fputc('\n', f);
+            std::fclose(f);
+            done();
             return false;
         }
-        done();
-        waitLeft_ = seconds;
-        return seconds > 0;
-    }
-    if (cmd == "tap") {
-        Vec2 view;
-        if (!point(1, view)) return fail("tap takes X Y in window pixels"), false;
-        touch(TouchPhase::Began, view);
-        touch(TouchPhase::Ended, view);
-        done();
-        return false;
-    }
-    if (cmd == "touch") {
-        Vec2 view;
-        if (w.size() < 2 || !point(2, view)) return fail("touch takes down|move|up X Y"), false;
-        if (w[1] == "down") touch(TouchPhase::Began, view);
-        else if (w[1] == "move") touch(TouchPhase::Moved, view);
-        else if (w[1] == "up") touch(TouchPhase::Ended, view);
-        else return fail("touch takes down|move|up X Y"), false;
-        done();
-        return false;
-    }
-    if (cmd == "back") {
-        input->dispatchKey(KeyCode::KEY_BACK, true);
-        input->dispatchKey(KeyCode::KEY_BACK, false);
-        done();
-        return false;
-    }
-    if (cmd == "type") {
-        const std::string text = trim(line.substr(4));
-        if (!hooks_.typeText) return fail("no text entry in this build"), false;
-        hooks_.typeText(text);
-        done();
-        return false;
-    }
-    if (cmd == "key") {
-        if (w.size() != 2 || !hooks_.key || !hooks_.key(w[1])) return fail("key takes done or backspace"), false;
-        done();
-        return false;
-    }
-    if (cmd == "host") {
-        if (w.size() < 2 || w.size() > 3) return fail("host takes EVENT [ARG]"), false;
-        if (!hooks_.hostEvent || !hooks_.hostEvent(w[1], w.size() == 3 ? w[2] : "")) {
-            return fail("unknown host event '" + w[1] + "'"), false;
-        }
-        done();
-        return false;
-    }
-    if (cmd == "dump") {
-        if (w.size() != 2) return fail("dump takes FILE or -"), false;
-        const std::string json = dumpRunningScene();
-        if (w[1] == "-") {
-            std::fprintf(out_, "%s\n", json.c_str());
-            std::fflush(out_);
+        case Kind::Screenshot:
+            if (!hooks_.screenshot || !hooks_.screenshot(c.word)) return fail("screenshot to '" + c.word + "' failed"), false;
+            done();
             return false;
-        }
-        FILE* f = std::fopen(w[1].c_str(), "wb");
-        if (!f) return fail("cannot write '" + w[1] + "'"), false;
-        std::fwrite(json.data(), 1, json.size(), f);
-        std::fputc('\n', f);
-        std::fclose(f);
-        done();
-        return false;
+        case Kind::Quit:
+            done();
+            finished_ = true;
+            if (hooks_.quit) hooks_.quit();
+            return false;
     }
-    if (cmd == "screenshot") {
-        if (w.size() != 2) return fail("screenshot takes FILE"), false;
-        if (!hooks_.screenshot || !hooks_.screenshot(w[1])) return fail("screenshot to '" + w[1] + "' failed"), false;
-        done();
-        return false;
-    }
-    if (cmd == "quit") {
-        done();
-        finished_ = true;
-        if (hooks_.quit) hooks_.quit();
-        return false;
-    }
-    fail("unknown command '" + cmd + "'");
     return false;
 }

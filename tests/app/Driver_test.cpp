@@ -10,6 +10,7 @@
 
 #include "../../app/NodeDump.h"
 #include "../../app/Options.h"
+#include "../../app/ScriptCommand.h"
 #include "../../app/ScriptRunner.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -97,6 +98,28 @@ TEST_F(DriverTest, BadLinesReportTheirLineNumberAndTheScriptGoesOn) {
     EXPECT_NE(e.find("script:2: unknown command 'fly'"), std::string::npos);
     EXPECT_NE(e.find("script:3:"), std::string::npos);
     EXPECT_NE(e.find("script:5:"), std::string::npos);
+}
+
+// Any whitespace is blank: a line of only a vertical tab or a form feed once crashed the driver.
+TEST_F(DriverTest, LinesOfAnyWhitespaceAreBlank) {
+    for (const char* blank : {"\v", "\f", " \t\v\f\r", "\v# a comment"}) {
+        ScriptCommand c;
+        std::string error;
+        EXPECT_TRUE(parseScriptLine(blank, c, error)) << error;
+        EXPECT_EQ(c.kind, ScriptCommand::Kind::Blank);
+    }
+    ScriptCommand c;
+    std::string error;
+    ASSERT_TRUE(parseScriptLine("\fwait\v0.5\f", c, error));
+    EXPECT_EQ(c.kind, ScriptCommand::Kind::Wait);
+    EXPECT_DOUBLE_EQ(c.x, 0.5);
+
+    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/script-vt.txt", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(script.find('\v'), std::string::npos);
+    run(script);
+    EXPECT_EQ(errors, 0);
+    EXPECT_NE(read(out).find("ok quit"), std::string::npos);
 }
 
 TEST_F(DriverTest, HostAndTypeCommandsReachTheirHooks) {
