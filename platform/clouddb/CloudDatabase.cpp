@@ -120,6 +120,7 @@ Future<WriteDone> DatabaseReference::write(std::function<void(const std::string&
             change(path, tree);
             return true;
         }, error);
+        if (!ok) engine::log("clouddb: write of \"%s\" failed: %s", path.c_str(), error.c_str());
         f.complete(ok ? Error::None : Error::OperationFailed, error, {});
     });
     return f;
@@ -152,6 +153,7 @@ Future<DataSnapshot> DatabaseReference::runTransaction(std::function<Transaction
             return true;
         }, error);
         if (!ok) {
+            engine::log("clouddb: transaction on \"%s\" failed: %s", path.c_str(), error.c_str());
             f.complete(Error::OperationFailed, error, DataSnapshot());
         } else if (aborted) {
             f.complete(Error::TransactionAborted, "aborted by the update", DataSnapshot());

@@ -52,6 +52,17 @@ private:
 };
 }  // namespace
 
+void (*JsonFileStore::folderSyncObserver)(const std::string& folder, bool synced) = nullptr;
+
+void JsonFileStore::syncFolderOf(const std::string& file) {
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (folderSyncObserver) folderSyncObserver(folder, synced);
+}
+
 bool JsonFileStore::read(Value& tree, std::string& error) const {
     FileLock lock(path_, false);
     if (!lock.ok()) {
@@ -114,13 +125,21 @@ bool JsonFileStore::writeUnlocked(const Value& tree, std::string& error) {
         }
         written += static_cast<size_t>(n);
     }
-    ::fsync(fd);
+    if (::fsync(fd) != 0) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
     ::close(fd);
     if (::rename(temp.c_str(), path_.c_str()) != 0) {
         error = "cannot replace " + path_ + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
+    // The rename lives in the folder: until the folder is synced, a power cut can bring back the
+    // old file (or none) after the write was reported done.
+    syncFolderOf(path_);
     return true;
 }
 

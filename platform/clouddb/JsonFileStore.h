@@ -1,7 +1,8 @@
 // The local "cloud": the database's whole tree as one JSON file. Writers take an exclusive
 // flock on "<file>.lock", re-read the file, change the tree and replace the file atomically
-// (temporary file + rename), so several game processes can share one file; readers take a
-// shared lock and always read the file afresh.
+// (temporary file + rename, then the folder synced), so several game processes can share one file
+// and a write reported done survives a power cut; readers take a shared lock and always read the
+// file afresh.
 #pragma once
 #include <functional>
 #include <string>
@@ -22,7 +23,11 @@ public:
     // exclusive lock. False with an error text when the file cannot be read or written.
     bool modify(const std::function<bool(Value& tree)>& change, std::string& error);
 
+    // Tests: told of every folder sync after a replace, and whether it succeeded.
+    static void (*folderSyncObserver)(const std::string& folder, bool synced);
+
 private:
+    static void syncFolderOf(const std::string& file);
     bool readUnlocked(Value& tree, std::string& error) const;
     bool writeUnlocked(const Value& tree, std::string& error);
     std::string path_;

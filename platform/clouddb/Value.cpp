@@ -2,6 +2,8 @@
 
 #include <picojson.h>
 
+#include <cmath>
+#include <exception>
 #include <vector>
 
 namespace platform::clouddb {
@@ -16,7 +18,9 @@ picojson::value toPico(const Value& v) {
         case Value::Type::Null: return picojson::value();
         case Value::Type::Bool: return picojson::value(v.boolValue());
         case Value::Type::Int64: return picojson::value(v.int64Value());
-        case Value::Type::Double: return picojson::value(v.doubleValue());
+        // JSON has no infinity or NaN (the writer would throw): such a number is stored as null.
+        case Value::Type::Double:
+            return std::isfinite(v.doubleValue()) ? picojson::value(v.doubleValue()) : picojson::value();
         case Value::Type::String: return picojson::value(v.stringValue());
         case Value::Type::Map: {
             picojson::object o;
@@ -113,7 +117,13 @@ std::string Value::toJson() const { return toPico(*this).serialize(); }
 
 bool Value::fromJson(const std::string& text, Value& out, std::string* error) {
     picojson::value p;
-    const std::string err = picojson::parse(p, text);
+    std::string err;
+    // The parser throws on a number beyond a double (1e999): that is a file error like any other.
+    try {
+        err = picojson::parse(p, text);
+    } catch (const std::exception& e) {
+        err = std::string("a number is out of range") + (*e.what() ? ": " : "") + e.what();
+    }
     if (!err.empty()) {
         if (error) *error = err;
         return false;

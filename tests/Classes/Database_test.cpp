@@ -262,6 +262,21 @@ TEST_F(DatabaseTest, SavesDuringRegistrationWaitForItAndLoseNothing) {
     }
 }
 
+TEST_F(DatabaseTest, ACloudFileWithANumberBeyondADoubleFailsRegistrationWithAReasonAndALaterSaveRetries) {
+    std::filesystem::copy_file(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/cloud-overflow.json", cloudFile_);
+    engine::LogCapture log;
+    launch();
+    EXPECT_EQ(my_info.UserId, "");
+    EXPECT_EQ(my_info.Coin, firstTimeCoinGive);
+    EXPECT_TRUE(log.contains("out of range"));
+    EXPECT_EQ(cloud().pendingOperations(), 0);
+
+    std::filesystem::remove(cloudFile_);  // the file is mended
+    Database::saveUserData();
+    frames(10);
+    EXPECT_EQ(my_info.UserId, "user_1");
+}
+
 struct AdoptCase {
     const char* what;
     cdb::Value coin;

@@ -8,9 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "platform/clouddb/JsonFileStore.h"
 #include "engine/scene/Director.h"
 
 namespace cdb = platform::clouddb;
@@ -160,6 +165,51 @@ TEST_F(CloudDatabaseTest, CorruptFileFailsReadsAndIsNeverOverwritten) {
     std::ifstream in(file);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "{\"users\": {broken");
+}
+
+// A number too large for a double once made the parser throw: the operation never completed.
+TEST_F(CloudDatabaseTest, ANumberBeyondADoubleFailsEveryOperationWithAReason) {
+    const auto file = dir_ / "db.json";
+    std::filesystem::copy_file(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/cloud-overflow.json", file);
+    engine::LogCapture log;
+    auto r = a_->getReference("users").getValue();
+    auto q = a_->getReference("users").orderByChild("PlayerDeviceId").equalTo("dev-test").getValue();
+    auto w = a_->getReference("users/user_1/Coin").setValue(1);
+    auto u = a_->getReference("users/user_1").updateChildren({{"Coin", int64_t{2}}});
+    auto t = a_->getReference("users").runTransaction([](cdb::Value&) { return cdb::TransactionResult::Commit; });
+    ASSERT_TRUE(waitFor(r) && waitFor(q) && waitFor(w) && waitFor(u) && waitFor(t));
+    for (cdb::Error e : {r.error(), q.error(), w.error(), u.error(), t.error()}) EXPECT_EQ(e, cdb::Error::OperationFailed);
+    EXPECT_TRUE(log.contains("read of \"users\" failed"));
+    EXPECT_TRUE(log.contains("write of \"users/user_1/Coin\" failed"));
+    EXPECT_TRUE(log.contains("transaction on \"users\" failed"));
+    EXPECT_TRUE(log.contains("out of range"));
+    std::ifstream in(file);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("1e999"), std::string::npos);  // never overwritten
+
+    // A value that JSON cannot hold is stored as nothing rather than failing the write.
+    std::filesystem::remove(file);
+    auto inf = a_->getReference("x").setValue(cdb::Value(std::numeric_limits<double>::infinity()));
+    ASSERT_TRUE(waitFor(inf));
+    EXPECT_EQ(inf.error(), cdb::Error::None);
+    EXPECT_TRUE(readOn(*b_, "x").value().isNull());
+}
+
+namespace {
+std::vector<std::pair<std::string, bool>> folderSyncs;
+}
+
+TEST_F(CloudDatabaseTest, AReplaceAlsoSyncsTheFolder) {
+    folderSyncs.clear();
+    cdb::JsonFileStore::folderSyncObserver = [](const std::string& folder, bool synced) {
+        folderSyncs.emplace_back(folder, synced);
+    };
+    auto w = a_->getReference("users/user_1/Coin").setValue(5);
+    ASSERT_TRUE(waitFor(w));
+    cdb::JsonFileStore::folderSyncObserver = nullptr;
+    ASSERT_EQ(folderSyncs.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(folderSyncs[0].first), dir_);
+    EXPECT_TRUE(folderSyncs[0].second);
 }
 
 TEST_F(CloudDatabaseTest, UpdateChildrenAndNullRemoval) {
