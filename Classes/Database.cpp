@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "CommanBridge.h"
@@ -66,6 +67,37 @@ void adoptString(const cdb::Value& record, const char* key, std::string& field) 
     }
 }
 
+// The profile's numbers in the cloud record, with the lowest value each may take.
+struct CloudNumber {
+    const char* key;
+    int PlayerAllInfo::*field;
+    int64_t lowest;
+};
+const CloudNumber kCloudNumbers[] = {
+    {"Coin", &PlayerAllInfo::Coin, 0},
+    {"Star", &PlayerAllInfo::Star, INT_MIN},
+    {"star_prog_val", &PlayerAllInfo::star_prog_val, INT_MIN},
+    {"star_target_val", &PlayerAllInfo::star_target_val, INT_MIN},
+    {"LodoMultiplayerWin", &PlayerAllInfo::LodoMultiplayerWin, INT_MIN},
+    {"LodoMultiplayerLose", &PlayerAllInfo::LodoMultiplayerLose, INT_MIN},
+    {"LodoComputerWin", &PlayerAllInfo::LodoComputerWin, INT_MIN},
+    {"LodoComputerLose", &PlayerAllInfo::LodoComputerLose, INT_MIN},
+    {"SnakeMultiplayerWin", &PlayerAllInfo::SnakeMultiplayerWin, INT_MIN},
+    {"SnakeMultiplayerLose", &PlayerAllInfo::SnakeMultiplayerLose, INT_MIN},
+    {"SnakeComputerWin", &PlayerAllInfo::SnakeComputerWin, INT_MIN},
+    {"SnakeComputerLose", &PlayerAllInfo::SnakeComputerLose, INT_MIN},
+};
+
+// Keys whose local values were lost and wait for the cloud's, kept in the store so a restart
+// before they arrive still knows (the profile save writes a default under each meanwhile).
+const char* const kLostKeysKey = "ProfileKeysToRecover";
+
+std::string joinKeys(const std::set<std::string>& keys) {
+    std::string text;
+    for (const std::string& k : keys) text += (text.empty() ? "" : ",") + k;
+    return text;
+}
+
 void adoptInt(const cdb::Value& record, const char* key, int& field, int64_t lowest = INT_MIN) {
     const cdb::Value& v = record.child(key);
     if (!v.isInt64()) {
@@ -98,6 +130,7 @@ void Database::initSDKBox() {
     root_ = database_->getReference();
     registering_ = false;
     saveAfterRegistration_ = false;
+    lostKeys_.clear();
 }
 
 void Database::getAppVersion() {
@@ -188,6 +221,10 @@ void Database::retriveUserDataFromDeviceId() {
 
 void Database::onQueryCompletion(const cdb::DataSnapshot& answer) {
     if (!answer.exists() || answer.childrenCount() == 0) {
+        if (!lostKeys_.empty()) {
+            engine::log("No cloud record holds the lost profile values; local defaults kept");
+            endRecovery();
+        }
         firstTimeSaveUserData();
     } else {
         updateUserData(answer.children().front());
@@ -299,8 +336,47 @@ void Database::createNewUser() {
     });
 }
 
+void Database::endRecovery() {
+    lostKeys_.clear();
+    engine::SettingsStore::getInstance().deleteKey(kLostKeysKey);
+}
+
+void Database::recoverLostKeys(const std::set<std::string>& keys, bool wholeRecord) {
+    recoverWholeRecord_ = wholeRecord;
+    for (const CloudNumber& n : kCloudNumbers) {
+        if (keys.count(n.key)) lostKeys_.insert(n.key);
+    }
+    if (lostKeys_.empty()) return;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    store.setStringForKey(kLostKeysKey, joinKeys(lostKeys_));
+    store.flush();
+    engine::log("Profile values lost on load (%s): no cloud push until the cloud's are known",
+                joinKeys(lostKeys_).c_str());
+    getPlayerData();
+}
+
+std::set<std::string> Database::keysAwaitingRecovery() {
+    std::set<std::string> keys;
+    std::string text = engine::SettingsStore::getInstance().getStringForKey(kLostKeysKey);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) keys.insert(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return keys;
+}
+
+std::vector<std::string> Database::cloudNumberKeys() {
+    std::vector<std::string> keys;
+    for (const CloudNumber& n : kCloudNumbers) keys.push_back(n.key);
+    return keys;
+}
+
 void Database::saveUserData() {
     Database* self = getInstance();
+    // Defaults standing in for lost values must never overwrite the cloud's.
+    if (!self->lostKeys_.empty()) return;
     if (my_info.UserId.empty()) {
         self->firstTimeSaveUserData();
         return;
@@ -334,19 +410,26 @@ void Database::updateUserData(const cdb::DataSnapshot& record) {
     if (v.child("UserId").isString() && !v.child("UserId").stringValue().empty()) {
         my_info.UserId = v.child("UserId").stringValue();
     }
+    const bool recovering = !lostKeys_.empty();
+    if (recovering) {
+        engine::log("Lost profile values taken from the cloud record %s: %s", record.key().c_str(),
+                    joinKeys(lostKeys_).c_str());
+    }
+    if (recovering && !recoverWholeRecord_) {
+        // Only what was lost comes from the cloud; the rest of the local profile is newer and is
+        // pushed once it is whole again.
+        for (const CloudNumber& n : kCloudNumbers) {
+            if (lostKeys_.count(n.key)) adoptInt(v, n.key, my_info.*n.field, n.lowest);
+        }
+        endRecovery();
+        GameApp::updatedDataSetPlayer();
+        is_my_data_update = true;
+        saveUserData();
+        return;
+    }
+    if (recovering) endRecovery();
     adoptString(v, "PlayerDeviceId", my_info.PlayerDeviceId);
-    adoptInt(v, "Coin", my_info.Coin, 0);
-    adoptInt(v, "Star", my_info.Star);
-    adoptInt(v, "star_prog_val", my_info.star_prog_val);
-    adoptInt(v, "star_target_val", my_info.star_target_val);
-    adoptInt(v, "LodoMultiplayerWin", my_info.LodoMultiplayerWin);
-    adoptInt(v, "LodoMultiplayerLose", my_info.LodoMultiplayerLose);
-    adoptInt(v, "LodoComputerWin", my_info.LodoComputerWin);
-    adoptInt(v, "LodoComputerLose", my_info.LodoComputerLose);
-    adoptInt(v, "SnakeMultiplayerWin", my_info.SnakeMultiplayerWin);
-    adoptInt(v, "SnakeMultiplayerLose", my_info.SnakeMultiplayerLose);
-    adoptInt(v, "SnakeComputerWin", my_info.SnakeComputerWin);
-    adoptInt(v, "SnakeComputerLose", my_info.SnakeComputerLose);
+    for (const CloudNumber& n : kCloudNumbers) adoptInt(v, n.key, my_info.*n.field, n.lowest);
     if (isSocialLogin()) {
         adoptString(v, "PlayerName", my_info.PlayerName);
         adoptString(v, "PlayerEmail", my_info.PlayerEmail);

@@ -4,7 +4,9 @@
 // every read's completion decides what happens next. Reached through Database::getInstance().
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 #include "platform/clouddb/CloudDatabase.h"
@@ -30,7 +32,19 @@ public:
     void countTotalUsers();
     void createNewUser();
     // Copies one cloud record into the profile, field by field as far as each field is sound.
+    // While lost values are being recovered, only those are taken, and the profile is pushed.
     void updateUserData(const platform::clouddb::DataSnapshot& record);
+
+    // Local profile numbers lost on load (a damaged entry): their cloud values are pulled and
+    // taken, and nothing is pushed until then, so defaults never overwrite the cloud's copy. The
+    // keys are remembered in the store until recovered. Keys that are no cloud number are ignored.
+    // With `wholeRecord` (the cloud copy is the newer one anyway) the whole record is adopted.
+    void recoverLostKeys(const std::set<std::string>& keys, bool wholeRecord = false);
+    bool isRecoveringLostKeys() const { return !lostKeys_.empty(); }
+    // The keys a previous run could not recover yet.
+    static std::set<std::string> keysAwaitingRecovery();
+    // The profile's numbers that the cloud record holds ("Coin", "Star", the counters...).
+    static std::vector<std::string> cloudNumberKeys();
 
     // Kept for callers that still name them.
     void retriveUserData();
@@ -59,6 +73,7 @@ private:
     void onQueryCompletion_version(const ReadFuture& read);
     // The registration in flight is over; a save that arrived meanwhile runs now if it succeeded.
     void endRegistration(bool succeeded);
+    void endRecovery();
 
     platform::clouddb::DatabaseReference users() { return root_.child("users"); }
 
@@ -69,4 +84,6 @@ private:
     uint64_t latestQuerySerial_ = 0;
     bool registering_ = false;
     bool saveAfterRegistration_ = false;
+    std::set<std::string> lostKeys_;
+    bool recoverWholeRecord_ = false;
 };

@@ -60,10 +60,14 @@ bool GameApp::applicationDidFinishLaunching() {
 
     // 6. Profile: load and synchronise, or create the guest on the first launch.
     if (bridge->GetBoolUserDefault(kLaunchedBeforeKey)) {
+        const std::set<std::string> lost = profileKeysLostOnLoad();
         getDataPlayer();
         const int64_t localSave = CommanBridge::readMillisText("offlinedataupdate");
         const int64_t cloudSave = CommanBridge::readMillisText("onlinedataupdate");
-        if (localSave < cloudSave) Database::getInstance()->getPlayerData();
+        // A store that lost entries may look newer than the cloud, yet holds defaults for them:
+        // nothing is pushed until the cloud's values for them are in.
+        if (!lost.empty()) Database::getInstance()->recoverLostKeys(lost, localSave < cloudSave);
+        else if (localSave < cloudSave) Database::getInstance()->getPlayerData();
         else Database::saveUserData();
     } else {
         firstTimeDataSetPlayer();

@@ -5,6 +5,7 @@
 // switches, the lobby table and the countdowns, creates the advertising mediation and opens the
 // first scene. The profile operations are static members (GameAppProfile.cpp).
 #pragma once
+#include <set>
 #include <string>
 
 namespace engine { class Texture2D; }
@@ -46,8 +47,11 @@ public:
     static void firstTimeDataSetPlayer();
     // Writes the whole profile and its companion keys to the settings store.
     static void updatedDataSetPlayer();
-    // Loads the profile from the settings store into my_info.
+    // Loads the profile from the settings store into my_info (a negative coin count reads as 0).
     static void getDataPlayer();
+    // The profile's cloud numbers the store does not hold on a later launch (an entry it could not
+    // read was dropped), with those an earlier run could not recover yet.
+    static std::set<std::string> profileKeysLostOnLoad();
     // The photo text (base64 of the file's bytes) of a picture file; empty when unreadable.
     static std::string getPhotoTextFromImage(std::string path);
     // A texture of the picture in a photo text (autoreleased: a sprite that shows it keeps it).

@@ -1,5 +1,6 @@
 // The local player profile: the guest made on the first launch, the save of the whole profile
 // to the settings store after every change, and the load at launch. Field names are the keys.
+#include <algorithm>
 #include <cstdio>
 
 #include "CommanBridge.h"
@@ -100,6 +101,14 @@ void GameApp::updatedDataSetPlayer() {
     s.flush();
 }
 
+std::set<std::string> GameApp::profileKeysLostOnLoad() {
+    std::set<std::string> lost = Database::keysAwaitingRecovery();
+    for (const std::string& key : Database::cloudNumberKeys()) {
+        if (!store().hasKey(key)) lost.insert(key);
+    }
+    return lost;
+}
+
 void GameApp::getDataPlayer() {
     engine::SettingsStore& s = store();
     my_info.UserId = s.getStringForKey("UserId");
@@ -113,7 +122,7 @@ void GameApp::getDataPlayer() {
     my_info.PlayerEmail = s.getStringForKey("PlayerEmail");
     my_info.PlayerPhoto = s.getStringForKey("PlayerPhoto");
     my_info.GuestPhoto = s.getStringForKey("GuestPhoto");
-    my_info.Coin = s.getIntegerForKey("Coin");
+    my_info.Coin = std::max(0, s.getIntegerForKey("Coin"));
     my_info.Star = s.getIntegerForKey("Star");
     my_info.star_prog_val = s.getIntegerForKey("star_prog_val");
     my_info.star_target_val = s.getIntegerForKey("star_target_val");

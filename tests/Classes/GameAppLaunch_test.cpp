@@ -1,4 +1,6 @@
 // The launch as the player meets it: first launch, later launches, restarts and broken storage.
+#include <picojson.h>
+
 #include <fstream>
 
 #include "ShellTestSupport.h"
@@ -301,6 +303,88 @@ TEST_F(GameAppLaunchTest, StoredColoursThatAreNotSixDifferentColoursFallBackToTh
     store().flush();
     launch(5);
     for (int d = 1; d <= 6; ++d) EXPECT_EQ(_3_PlayerSelectedColor[d], chosen[d]);
+}
+
+// Rewrites one entry of the stored settings file as a damaged one (what the store will drop).
+void damageStoredEntry(const std::string& file, const std::string& key, const picojson::value& value) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    picojson::value root;
+    ASSERT_TRUE(picojson::parse(root, text).empty());
+    picojson::object& entry = root.get<picojson::object>()["values"].get<picojson::object>()[key].get<picojson::object>();
+    entry["value"] = value;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << root.serialize(true);
+}
+
+TEST_F(GameAppLaunchTest, ADamagedCoinEntryTakesTheCloudsCoinsInsteadOfPushingZero) {
+    const picojson::value damages[] = {picojson::value("lots"), picojson::value(1e20), picojson::value(12.5)};
+    int device = 0;
+    for (const picojson::value& damage : damages) {
+        SCOPED_TRACE(damage.serialize());
+        std::filesystem::remove(cloudFile_);
+        useDevice("damaged-" + std::to_string(++device));
+        launch();
+        my_info.Coin = 777;
+        my_info.LodoComputerWin = 4;
+        GameApp::updatedDataSetPlayer();
+        Database::saveUserData();
+        frames(5);
+        ASSERT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 777);
+        // A game won offline: the local save is newer than the cloud's, and then the entry breaks.
+        host().setConnected(false);
+        my_info.LodoComputerWin = 5;
+        GameApp::updatedDataSetPlayer();
+        restartApp();
+        damageStoredEntry(dataDir_ + "UserDefault.json", "Coin", damage);
+        store().setFile(dataDir_ + "UserDefault.json");
+        ASSERT_FALSE(store().hasKey("Coin"));
+
+        launch();
+        EXPECT_EQ(my_info.Coin, 777);
+        EXPECT_EQ(my_info.LodoComputerWin, 5);  // the newer local count stays
+        EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 777);
+        EXPECT_EQ(readCloud("users/user_1/LodoComputerWin").value().int64Value(), 5);
+        EXPECT_EQ(store().getIntegerForKey("Coin"), 777);
+    }
+}
+
+TEST_F(GameAppLaunchTest, LostCoinsOfflineAreNeverPushedAndAreRecoveredOnALaterLaunch) {
+    launch();
+    my_info.Coin = 4321;
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+    frames(5);
+    restartApp();
+    damageStoredEntry(dataDir_ + "UserDefault.json", "Coin", picojson::value("broken"));
+    store().setFile(dataDir_ + "UserDefault.json");
+
+    host().setConnected(false);
+    cloud().goOffline();
+    launch();
+    EXPECT_EQ(my_info.Coin, 0);
+    my_info.Coin = 10;  // the player plays on meanwhile
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+    cloud().goOnline();
+    host().setConnected(true);
+    Database::saveUserData();
+    frames(5);
+    EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 4321);
+
+    restartApp();  // the store now holds a plain 10, but remembers what is still to recover
+    launch();
+    EXPECT_EQ(my_info.Coin, 4321);
+    EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 4321);
+}
+
+TEST_F(GameAppLaunchTest, ANegativeLocalCoinCountReadsAsZero) {
+    launch();
+    restartApp();
+    store().setIntegerForKey("Coin", -50);
+    store().flush();
+    launch();
+    EXPECT_EQ(my_info.Coin, 0);
+    EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 0);
 }
 
 TEST_F(GameAppLaunchTest, ACorruptSettingsFileStartsAFreshGuestWithoutCrashing) {
