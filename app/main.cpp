@@ -9,6 +9,7 @@
 #include "ExitQuestion.h"
 #include "GameApp.h"
 #include "Options.h"
+#include "RatePopup.h"
 #include "ScriptRunner.h"
 #include "SplashScreen.h"
 #include "engine/media/Audio.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
         registerAdNetworkHooks();
         registerFacebookBridgeHooks();
         registerSplashScreenHooks();
+        registerRatePopupHooks();
         app = GameApp::createApplication();
         if (!app->applicationDidFinishLaunching()) {
             std::fprintf(stderr, "ludo: the launch failed\n");
