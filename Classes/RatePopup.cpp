@@ -103,7 +103,10 @@ bool RatePopup::init() {
 void RatePopup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || !panel_) return;
     const Vec2 at = panel_->convertToNodeSpace(touches.front()->getLocation());
-    auto hit = [&at](const Node* n) { return n && n->getBoundingBox().containsPoint(at); };
+    // A button at scale 0 has an empty box that a touch on its very centre would still "contain".
+    auto hit = [&at](const Node* n) {
+        return n && n->getScaleX() != 0 && n->getScaleY() != 0 && n->getBoundingBox().containsPoint(at);
+    };
     auto idle = [](const Node* n) { return n->getNumberOfRunningActions() == 0; };
     if (hit(contactButton_) && idle(contactButton_)) {
         playClick();
