@@ -1,5 +1,7 @@
 #include "LevelScreen_multiplayer.h"
 
+#include <cstdio>
+
 #include "CommanBridge.h"
 #include "GameGlobals.h"
 #include "LevelScreenParts.h"
@@ -41,7 +43,9 @@ const RowPanel kRowPanels[7] = {
 };
 
 std::string countButtonPicture(int count, bool selected) {
-    return "button_" + std::to_string(count) + (selected ? "player1.png" : "player.png");
+    char name[32];
+    std::snprintf(name, sizeof name, selected ? "button_%dplayer1.png" : "button_%dplayer.png", count);
+    return name;
 }
 
 }  // namespace
@@ -60,15 +64,9 @@ void swapThreePlayerColour(int colours[10], int player, int colour) {
 }
 
 bool checkThreePlayerColours(int colours[10]) {
-    bool seen[5] = {};
-    bool sound = true;
-    for (int p = 1; p <= 3 && sound; ++p) {
-        const int c = colours[p];
-        if (c < 1 || c > 4 || seen[c]) sound = false;
-        else seen[c] = true;
-    }
-    if (sound) return true;
-    for (int p = 1; p <= 3; ++p) colours[p] = p;
+    // The shared check keeps them distinct colours of the six; the panel has tokens for 1..4 only.
+    if (arePlayerColorsValid(colours, 3) && colours[1] <= 4 && colours[2] <= 4 && colours[3] <= 4) return true;
+    for (int d = 1; d <= kPlayerColorCount; ++d) colours[d] = d;
     return false;
 }
 
@@ -101,7 +99,7 @@ bool LevelScreen_multiplayer::init() {
 
     // What the store gave at launch is checked once here: a lost or edited settings file must not
     // seat two players on one colour or show a name the editor could not have typed.
-    if (!checkThreePlayerColours(_3_PlayerSelectedColor)) log("Stored three-player colours were not three distinct colours; using 1, 2, 3");
+    if (!checkThreePlayerColours(_3_PlayerSelectedColor)) log("Three-player colours were not three different colours 1 to 4; defaults used");
     for (int p = 1; p <= 6; ++p) Player_name[p] = checkedStoredName(Player_name[p]);
 
     background_ = Sprite::create("MN_bg_" + std::to_string(GameMode) + ".png");

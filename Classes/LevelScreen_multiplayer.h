@@ -13,8 +13,8 @@ namespace engine { class Label; class ParticleSystem; class Scene; class Sprite;
 // Three-player colours (by player 1..3, each 1..4): player `player` takes `colour`, and whoever
 // held it takes the player's old colour, so the three stay distinct.
 void swapThreePlayerColour(int colours[10], int player, int colour);
-// Puts players 1..3 back on colours 1, 2, 3 unless they hold three distinct colours of 1..4;
-// true when they were already sound.
+// Puts every player back on the colour of his number unless players 1..3 hold three different
+// colours of 1..4; true when they were already sound.
 bool checkThreePlayerColours(int colours[10]);
 
 class LevelScreen_multiplayer : public engine::Layer, public engine::ui::EditBoxDelegate {

@@ -41,6 +41,12 @@ void applyDesignScale(Node* node, float factor = 1.0f) {
     node->setScale(s.x * factor, s.y * factor);
 }
 
+std::string seatPicture(int seats, bool chosen) {
+    char name[32];
+    std::snprintf(name, sizeof name, chosen ? "button_%dplayer1.png" : "button_%dplayer.png", seats);
+    return name;
+}
+
 int currentFee() {
     if (LobbyEntryIndex < 0 || LobbyEntryIndex >= int(LobbyEntryValue.size())) return 0;
     return LobbyEntryValue[LobbyEntryIndex];
@@ -166,7 +172,7 @@ void LevelScreen_online::buildLayout() {
     const float seatX[5] = {0, 0, 143, 223, 303};
     for (int n = 2; n <= 4; ++n) {
         const bool chosen = n == TotalNoPlayer;
-        seatButtons[n] = Sprite::create("button_" + std::to_string(n) + (chosen ? "player1.png" : "player.png"));
+        seatButtons[n] = Sprite::create(seatPicture(n, chosen));
         if (!seatButtons[n]) continue;
         seatButtons[n]->setTag(n);
         seatButtons[n]->setPosition(seatX[n], 125);
@@ -309,12 +315,12 @@ void LevelScreen_online::chooseSeats(Sprite* button) {
     buttonClickAction(button);
     for (int n = 2; n <= 4; ++n) {
         if (!seatButtons[n]) continue;
-        seatButtons[n]->setTexture("button_" + std::to_string(n) + "player.png");
+        seatButtons[n]->setTexture(seatPicture(n, false));
         seatButtons[n]->setOpacity(255);
     }
     button->setOpacity(254);
     TotalNoPlayer = button->getTag();
-    button->setTexture("button_" + std::to_string(TotalNoPlayer) + "player1.png");
+    button->setTexture(seatPicture(TotalNoPlayer, true));
     refreshFeeTexts();
 }
 

@@ -85,12 +85,12 @@ TEST_F(LevelScreenMultiplayerTest, ThreePlayerColourTapsSwapAndPlayEnablesExactl
 
 TEST_F(LevelScreenMultiplayerTest, StoredColoursThatCollideOrLeaveTheBoardAreSetBack) {
     struct Case { int a, b, c; bool sound; };
-    const Case cases[] = {{1, 2, 3, true}, {4, 1, 2, true}, {2, 2, 3, false}, {0, 2, 3, false}, {1, 5, 3, false}, {-7, 99, 1, false}};
+    const Case cases[] = {{1, 2, 3, true}, {4, 1, 2, true}, {2, 2, 3, false}, {0, 2, 3, false}, {1, 5, 3, false}, {-7, 99, 1, false}, {5, 6, 1, false}};
     for (const Case& k : cases) {
         int colours[10] = {0, k.a, k.b, k.c, 4, 5, 6};
         EXPECT_EQ(checkThreePlayerColours(colours), k.sound) << k.a << k.b << k.c;
         if (!k.sound) {
-            EXPECT_EQ((std::vector<int>{colours[1], colours[2], colours[3]}), (std::vector<int>{1, 2, 3}));
+            EXPECT_EQ((std::vector<int>(colours + 1, colours + 7)), (std::vector<int>{1, 2, 3, 4, 5, 6}));
         }
     }
     _3_PlayerSelectedColor[1] = 3, _3_PlayerSelectedColor[2] = 3, _3_PlayerSelectedColor[3] = 9;

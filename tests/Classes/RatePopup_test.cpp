@@ -48,12 +48,15 @@ TEST_F(RatePopupTest, RateOpensTheStorePageOnceAndTheFlagClearsAfterTheClosing) 
     ASSERT_NE(rate, nullptr);
     engine::setRecordedOpenAnswer(false);  // the store cannot open: the popup stays
     tap(rate);
+    frames(1);
     EXPECT_TRUE(isReviewRunning);
     tap(rate);  // still in its press: ignored
+    frames(1);
     EXPECT_EQ(engine::openedUrls().size(), 1u);
     seconds(0.7f);
     engine::setRecordedOpenAnswer(true);
     tap(rate);
+    frames(1);
     EXPECT_EQ(engine::openedUrls().size(), 2u);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildByName("RatePopup"), nullptr);
     EXPECT_EQ(store().getIntegerForKey("isReviewCancle"), 1);
