@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommanBridge.h"
 #include "GameGlobals.h"
 #include "PlayArea.h"
 #include "ShellHooks.h"
@@ -45,6 +46,7 @@ public:
         engine::Audio::useHeadless();
         host().reset();
         host().setDataDirectory(dir_.path());
+        CommanBridge::registerHostNatives();
         shellHooks() = ShellHooks();
         shellHooks().adsShowFullAd = [this] { ++interstitials; };
         engine::Random::getInstance().scriptInts({});
