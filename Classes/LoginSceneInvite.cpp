@@ -79,6 +79,7 @@ void LoginScene::showInviteFriendPanel() {
 
 void LoginScene::fbloginCompleteInviteFriend() {
     if (FacebookBridge::getInstance()->isLogin()) {
+        inviteLoginItem->stopAllActions();  // its press animation must not bring it back
         inviteLoginItem->setScale(0);
         friendListView->setScale(1);
         updateInviteFriendList();

@@ -446,6 +446,7 @@ void LoginScene::showDR_RewardDonePopup(int kind) {
         Database::saveUserData();
         drDoubleUpItem->setScale(layoutScale());
     } else if (kind == 2) {
+        drDoubleUpItem->stopAllActions();
         drDoubleUpItem->setScale(0);
         drRewardLabel->setString(format("%d + %d\nCOINS\nRewarded", dailyBonusCoin, dailyBonusCoin));
         fitWidth(drRewardLabel, 350);

@@ -133,8 +133,8 @@ protected:
         json += "]}";
         std::ofstream(dataDir_ + "social_account.json") << json;
     }
-    void logInSocially() {
-        writeSocialAccount();
+    void logInSocially(const std::vector<std::pair<std::string, std::string>>& friends = {}) {
+        writeSocialAccount(friends);
         FacebookBridge::login();
         frames(3);
     }
