@@ -60,7 +60,9 @@ void LoginScene::createFirstTimeOptionPanel() {
     consent->setTextColor(Color4B::WHITE);
     consent->setWidth(540);
     consent->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
-    consent->setPosition(designPoint(320, 130));
+    // Grown upwards from just above the link, so a third line never runs into it.
+    consent->setAnchorPoint(Vec2(0.5f, 0));
+    consent->setPosition(designPoint(320, 95));
     consent->setScale(layoutScale());
     inner->addChild(consent);
 

@@ -25,6 +25,49 @@ namespace popuptest {
 using shelltest::frames;
 inline platform::social::SocialPlugin& social() { return platform::social::SocialPlugin::getInstance(); }
 
+// ---- Input and time --------------------------------------------------------------------------
+inline void wait(float seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
+
+// A touch that begins and ends at a world point, or at the centre of a node.
+inline void tapAt(const engine::Vec2& world) {
+    auto* d = engine::Director::getInstance();
+    const engine::Vec2 view = d->getOpenGLView()->worldToWindow(world);
+    d->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Began, 0, world, view);
+    d->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Ended, 0, world, view);
+}
+
+inline void tap(engine::Node* n) {
+    ASSERT_NE(n, nullptr);
+    const engine::Size s = n->getContentSize();
+    const engine::Vec2 world = n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+    tapAt(world);
+}
+// Tap, then let the press animation and the 0.2 s close run out.
+inline void press(engine::Node* n) {
+    tap(n);
+    wait(0.5f);
+}
+inline void back() {
+    auto* d = engine::Director::getInstance()->getEventDispatcher();
+    d->dispatchKey(engine::KeyCode::KEY_BACK, true);
+    d->dispatchKey(engine::KeyCode::KEY_BACK, false);
+    frames(1);
+}
+inline void type(const std::string& text) {
+    engine::TextInput::getInstance().insertText(text);
+    frames(1);
+}
+
+inline bool shown(const engine::Node* n) { return n && n->isShownOnScreen(); }
+inline void videoEarned() {
+    shelltest::host().sendNative("rewardAdSuccessCallback");
+    frames(2);
+}
+inline void videoFailed() {
+    shelltest::host().sendNative("rewardAdFailedCallback");
+    frames(2);
+}
+
 class PopupTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -73,38 +116,6 @@ protected:
         frames(1);
     }
 
-    static void wait(float seconds) { frames(static_cast<int>(std::lround(seconds * 60))); }
-
-    // A touch that begins and ends at the centre of `n`.
-    static void tap(engine::Node* n) {
-        ASSERT_NE(n, nullptr);
-        const engine::Size s = n->getContentSize();
-        const engine::Vec2 world = n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-        tapAt(world);
-    }
-    static void tapAt(const engine::Vec2& world) {
-        auto* d = engine::Director::getInstance();
-        const engine::Vec2 view = d->getOpenGLView()->worldToWindow(world);
-        d->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Began, 0, world, view);
-        d->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Ended, 0, world, view);
-    }
-    // Tap, then let the press animation and the 0.2 s close run out.
-    static void press(engine::Node* n) {
-        tap(n);
-        wait(0.5f);
-    }
-    static void back() {
-        auto* d = engine::Director::getInstance()->getEventDispatcher();
-        d->dispatchKey(engine::KeyCode::KEY_BACK, true);
-        d->dispatchKey(engine::KeyCode::KEY_BACK, false);
-        frames(1);
-    }
-    static void type(const std::string& text) {
-        engine::TextInput::getInstance().insertText(text);
-        frames(1);
-    }
-
-    static bool shown(const engine::Node* n) { return n && n->isShownOnScreen(); }
     bool closed() const { return node == nullptr && layer->openPopup() == kPopupNone && layer->getScale() == 0; }
 
     // Rewarded videos from the host's first network, which always has one ready.
@@ -113,15 +124,6 @@ protected:
         rewardAdSequence = {"APPLOVIN"};
         shelltest::host().setBoolAnswer("showApplovinRewardAd", true);
     }
-    static void videoEarned() {
-        shelltest::host().sendNative("rewardAdSuccessCallback");
-        frames(2);
-    }
-    static void videoFailed() {
-        shelltest::host().sendNative("rewardAdFailedCallback");
-        frames(2);
-    }
-
     // The social account the plug-in logs in as, with friends given as (id, name).
     void writeSocialAccount(const std::vector<std::pair<std::string, std::string>>& friends = {}) {
         std::string json = R"({"me": {"id": "fb-777", "name": "Social Sam", "first_name": "Sam",)"

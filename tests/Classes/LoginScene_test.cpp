@@ -3,6 +3,8 @@
 #include "LoginSceneTestSupport.h"
 
 #include "engine/base/Url.h"
+#include "engine/nodes/Animation.h"
+#include "engine/nodes/ClippingNode.h"
 
 using namespace popuptest;
 using namespace engine;
@@ -209,6 +211,19 @@ TEST_F(LoginSceneTest, UpdateNoticeShowsTheStoredVersionAndItsNowButtonOpensTheS
     EXPECT_TRUE(closed());
     ASSERT_FALSE(engine::openedUrls().empty());
     EXPECT_EQ(engine::openedUrls().back(), CommanBridge::storePageUrl());
+}
+
+TEST_F(LoginSceneTest, RetainedAnimationsAndTheClipGoWithTheLayer) {
+    engine::RefPtr<engine::Animation> shine = layer->settingBackAnimation;
+    engine::RefPtr<engine::Animation> wideShine = layer->settingBackAnimation1;
+    engine::RefPtr<engine::ClippingNode> clip = layer->maskClipNode;
+    ASSERT_TRUE(shine && wideShine && clip);
+    layer->removeFromParent();
+    layer = addLayer();  // the next home visit builds its own
+    frames(2);
+    EXPECT_EQ(shine->getReferenceCount(), 1u);
+    EXPECT_EQ(wideShine->getReferenceCount(), 1u);
+    EXPECT_EQ(clip->getReferenceCount(), 1u);
 }
 
 TEST_F(LoginSceneTest, PrivacyLinkOpensThePrivacyPageAndTheChoiceStays) {
