@@ -145,7 +145,7 @@ void PlayArea::Create_PlayArea() {
 
     buildSeats();
 
-    for (int c = 1; c <= setup.board.colours; ++c) {
+    for (int c = 1; c <= setup.board.colours && !setup.removedMarkPattern.empty(); ++c) {
         removedMark[c] = engine::Sprite::create(numbered(setup.removedMarkPattern.c_str(), c));
         if (!removedMark[c]) continue;
         removedMark[c]->setPosition(design(320, 568));
@@ -211,6 +211,7 @@ void PlayArea::startPlayArea() {
     bool playing[ludo::kSlots] = {};
     for (int c = 1; c <= setup.board.colours; ++c) playing[c] = isPlayerEnable[c];
     ludo::startGame(state, setup.board, playing, TotalNoPlayer, dice);
+    state.currentPlayer = firstPlayer();
     for (int c = 1; c <= setup.board.colours; ++c) {
         if (!state.isPlayerEnable[c]) continue;
         for (int k = 1; k <= ludo::kTokens; ++k) {

@@ -4,6 +4,9 @@
 // popups, and routes input. A variant hands its board description and pictures to the
 // constructor and overrides the protected hooks where it differs (seats and decoration, whose
 // turn may be touched, what a turn does when it starts, where home and retry lead).
+// A variant: `class PlayArea_5_PL : public PlayArea { PlayArea_5_PL() : PlayArea(setup5()) {} ...}`
+// with its own createScene/create (engine::createAutoreleased<PlayArea_5_PL>()), getClassName,
+// and the hooks below; seats against the computer are ludo::withSeats on the description.
 // Timing guarantee: every game value is written when a move is decided; the sprites catch up
 // while input is off, so no touch, key or check ever sees a half-moved token.
 #pragma once
@@ -30,7 +33,7 @@ class SettingPanel;
 struct PlayAreaSetup {
     ludo::BoardDescription board = ludo::fourColourBoard();
     std::string boardPicture = "PA_GameBoard.png";
-    std::string removedMarkPattern = "PA_Char_4_%d.png";  // "%d": the colour
+    std::string removedMarkPattern = "PA_Char_4_%d.png";  // "%d": the colour; empty: none
     bool hasRemovePlayer = true;
 };
 
@@ -62,9 +65,9 @@ public:
     void checkCookeryPosition(int square);
 
     // ---- Popups and navigation (PlayArea_Popups.cpp)
-    void CreatePopup();
+    virtual void CreatePopup();
     void DisplayPopup();
-    void CreateRemovePlayerPopup();
+    virtual void CreateRemovePlayerPopup();
     void DisplayRemovePlayerPopup(int stage, int colour);
     void CloseRemovePlayerPopup(int stage);
     void RemovePlayer(int colour);
@@ -139,6 +142,8 @@ protected:
     // ---- Hooks of the variants
     // Panels and name labels of the colours (the board picture is already in place).
     virtual void buildSeats();
+    // The colour that rolls first (the rules' choice: the first playing colour).
+    virtual int firstPlayer() const { return state.currentPlayer; }
     // The dice moved to the colour whose turn it is; the five- and six-colour boards also mark it.
     virtual void showTurn(int colour);
     // A turn has begun (goNextPlayer): input comes on. The computer board rolls for itself here.
