@@ -82,6 +82,8 @@ public:
     bool shopShown() const { return isShopShown; }
     bool spinShown() const { return isSpinShown; }
     int getSelectedGameType() const { return selectedGameType; }
+    // Every popup code this screen asked its popup layer for, in order.
+    const std::vector<int>& getOpenedPopups() const { return openedPopups; }
     engine::Label* getVideoLabel() const { return videoLabel; }
     engine::Label* getSpinLabel() const { return spinLabel; }
     engine::Label* getCountLabel() const { return countLabel; }
@@ -90,6 +92,21 @@ public:
     engine::Sprite* getCountBadge() const { return countBadge; }
     engine::Sprite* getSpinLabelPanel() const { return spinLabelPanel; }
     engine::Sprite* getPhoto() const { return photo; }
+    engine::Sprite* getPhotoFrame() const { return photoFrame; }
+    engine::Sprite* getMoreCoinsButton() const { return moreCoinsButton; }
+    engine::Sprite* getVideoButton() const { return videoButton; }
+    engine::Sprite* getSpinButton() const { return spinButton; }
+    engine::Sprite* getGameTypeButton(int type) const { return type >= 1 && type <= 3 ? gameTypeButton[type] : nullptr; }
+    engine::Sprite* getComingSoonBadge() const { return comingSoonBadge; }
+    engine::Sprite* getSettingButton() const { return settingButton; }
+    engine::Sprite* getRateButton() const { return rateButton; }
+    engine::Sprite* getShareButton() const { return shareButton; }
+    engine::Sprite* getLikeButton() const { return likeButton; }
+    engine::Sprite* getInviteButton() const { return inviteButton; }
+    engine::Sprite* getLudoSwitch() const { return ludoSwitch; }
+    engine::Sprite* getSnakeSwitch() const { return snakeSwitch; }
+    engine::Layer* getLudoLayer() const { return ludoLayer; }
+    engine::Layer* getSnakeLayer() const { return snakeLayer; }
     engine::Sprite* getFlag() const { return flag; }
 
     // The photo window's size in design units.
@@ -158,4 +175,5 @@ private:
     engine::RefPtr<engine::Animation> shineAnimation2;
 
     int selectedGameType = 0;
+    std::vector<int> openedPopups;
 };

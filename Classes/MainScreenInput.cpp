@@ -41,12 +41,17 @@ bool isOnline() { return CommanBridge::getInstance()->isInternetConnected(); }
 
 bool MainScreen::hits(const engine::Node* element, const engine::Vec2& p) const {
     if (!element || !element->getParent()) return false;
-    return element->getBoundingBox().containsPoint(element->getParent()->convertToNodeSpace(p));
+    // A hidden button (scale 0) has a box without area; its centre point must not count as a hit,
+    // or a tap on the Ludo switch would land on the hidden Snakes switch at the same place.
+    const engine::Rect box = element->getBoundingBox();
+    if (box.size.width <= 0 || box.size.height <= 0) return false;
+    return box.containsPoint(element->getParent()->convertToNodeSpace(p));
 }
 
 void MainScreen::openPopup(int code) {
     if (!popupLayer) return;
     node = popupLayer;
+    openedPopups.push_back(code);
     popupLayer->showSpecificPopup(code);
     isPopupShown = true;
 }
