@@ -62,6 +62,8 @@ protected:
         ShellTest::SetUp();
         launch();
         my_info.PlayerPlayMode = 2;  // the first-time choice was made on an earlier visit
+        // and today's bonus was taken, so the daily popup stays out of tests that do not ask for it
+        store().setIntegerForKey("Prv_Date", CommanBridge::getInstance()->getCurrentDate());
     }
 
     // Opens a new home screen as the only scene and lets its first frame run.

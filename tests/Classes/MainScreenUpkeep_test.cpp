@@ -12,8 +12,7 @@ constexpr int64_t kHour = 3600000;
 class MainScreenUpkeepTest : public HomeTest {
 protected:
     CommanBridge* bridge() { return CommanBridge::getInstance(); }
-    // The bonus was taken today: the daily check has nothing to open.
-    void bonusTakenToday() { store().setIntegerForKey("Prv_Date", bridge()->getCurrentDate()); }
+    void noBonusTakenYet() { store().setIntegerForKey("Prv_Date", 0); }
     int64_t now() { return bridge()->getCurrentTime(); }
 };
 
@@ -68,7 +67,6 @@ TEST_F(MainScreenUpkeepTest, SpinCountdownShowsUnderTheWheelAndEndsInAFreeSpin) 
 }
 
 TEST_F(MainScreenUpkeepTest, AnOnlineMatchLeftWithoutItsResultCountsOneLossOnce) {
-    bonusTakenToday();
     store().setBoolForKey("isStartPlay", true);
     const int losses = my_info.LodoMultiplayerLose;
     MainScreen* home = openHome();
@@ -90,7 +88,8 @@ TEST_F(MainScreenUpkeepTest, AnOnlineMatchLeftWithoutItsResultCountsOneLossOnce)
 }
 
 TEST_F(MainScreenUpkeepTest, DailyBonusOpensOncePerVisitAfterTheLostGameNeverTogether) {
-    store().setBoolForKey("isStartPlay", true);  // and no bonus taken yet
+    noBonusTakenYet();
+    store().setBoolForKey("isStartPlay", true);
     MainScreen* home = openHome();
     seconds(0.55f);
     EXPECT_EQ(home->getOpenedPopups(), std::vector<int>{9});
@@ -108,14 +107,12 @@ TEST_F(MainScreenUpkeepTest, DailyBonusOpensOncePerVisitAfterTheLostGameNeverTog
 }
 
 TEST_F(MainScreenUpkeepTest, NoDailyBonusWhenItWasTakenToday) {
-    bonusTakenToday();
     MainScreen* home = openHome();
     seconds(4);
     EXPECT_TRUE(home->getOpenedPopups().empty());
 }
 
 TEST_F(MainScreenUpkeepTest, TheStripIsRedrawnAfterAPopupTheOverlayOrTheWheelClosesAndAfterCloudData) {
-    bonusTakenToday();
     struct Case {
         const char* what;
         void (*open)(MainScreen*);
@@ -154,7 +151,6 @@ TEST_F(MainScreenUpkeepTest, TheStripIsRedrawnAfterAPopupTheOverlayOrTheWheelClo
 // Closing a popup pulls the social record (another device may have played); coins won here
 // while offline have a local save newer than the last push and must be pushed, not overwritten.
 TEST_F(MainScreenUpkeepTest, AfterAPopupTheSocialRecordIsPulledUnlessThisDeviceSavedSinceItsLastPush) {
-    bonusTakenToday();
     ASSERT_EQ(my_info.UserId, "user_1");
     shellHooks().socialIsLogin = [] { return true; };
     my_info.PlayerPlayMode = 1;
