@@ -6,6 +6,7 @@
 #include "GameGlobals.h"
 #include "LevelScreen_computer.h"
 #include "LevelScreen_multiplayer.h"
+#include "SettingPanel.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -101,6 +102,13 @@ bool PlayArea_Snack::init() {
     audio.preloadEffect("Change_Sound.mp3");
     audio.preloadEffect("Button_Click.mp3");
     audio.preloadEffect("tools_picked.mp3");
+
+    settingPanel = SettingPanel::create();
+    if (settingPanel) {
+        settingPanel->setPosition(-340 * ViewResolutionSize.width / screenSize.width,
+                                  580 * ViewResolutionSize.height / screenSize.height);
+        addChild(settingPanel, 100);
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "LevelScreen_computer.h"
 #include "LevelScreen_multiplayer.h"
 #include "PlayArea_Snack.h"
+#include "SettingPanel.h"
 #include "engine/base/Log.h"
 #include "engine/base/SettingsStore.h"
 #include "platform/host/HostActivity.h"
@@ -143,6 +144,7 @@ void PlayArea_Snack::winGame(int seat) {
 void PlayArea_Snack::DisplayPopup() {
     setInput(true);
     isGameOver = true;
+    if (settingPanel) settingPanel->disableAll();
     resultShown = true;
     const float delay = 11 * dice_speed;
     resultLayer->runAction(

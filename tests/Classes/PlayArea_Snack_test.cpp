@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "BoardDriving.h"
+#include "SettingPanel.h"
 #include "ShellTestSupport.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Sprite.h"
 
 using namespace boarddriving;
@@ -203,6 +205,8 @@ TEST_F(SnackBoardTest, AHumanWinIsCountedOnceAndShownAfterThreePointThreeSeconds
     EXPECT_EQ(my_info.SnakeComputerWin, 5);
     EXPECT_EQ(shelltest::store().getIntegerForKey("SnakeComputerWin"), 5);
     EXPECT_TRUE(board->isResultShown());
+    ASSERT_NE(board->getSettingPanel(), nullptr);
+    EXPECT_FALSE(board->getSettingPanel()->item(101)->isEnabled()) << "the corner menu is off from the win";
     EXPECT_FALSE(board->getDice()->isVisible());
     EXPECT_FLOAT_EQ(board->getResultLayer()->getScale(), 0);
     seconds(3.2f);
