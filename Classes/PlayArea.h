@@ -173,6 +173,8 @@ protected:
     static bool hits(engine::Node* node, const engine::Vec2& world);
     static bool idle(engine::Node* node);
     void runShine(engine::Node* button, const std::string& picture, engine::Animation* animation, float scale);
+    // The move whose animation is running (why the colour rolls again, for the computer board).
+    const ludo::MovePlan& currentPlan() const { return lastPlan; }
 
 private:
     void buildTokens();
