@@ -202,7 +202,7 @@ TEST_F(ComputerBoardTest, TheBackKeyLeavesForTheSetupScreenWithoutCountingAnythi
     ASSERT_NE(a, nullptr);
     back();
     wait(0.1f);
-    EXPECT_EQ(runningLayerClass(), "ComingSoonScene");
+    EXPECT_EQ(runningLayerClass(), "LevelScreen_computer");
     EXPECT_EQ(my_info.LodoComputerWin + my_info.LodoComputerLose, 0);
 }
 
