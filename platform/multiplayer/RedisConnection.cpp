@@ -1,0 +1,210 @@
+#include "platform/multiplayer/RedisConnection.h"
+
+#include <fcntl.h>
+#include <hiredis/hiredis.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::multiplayer {
+
+bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
+    out = ServerAddress();
+    if (text.rfind("unix:", 0) == 0) {
+        out.isUnix = true;
+        out.path = text.substr(5);
+        return !out.path.empty() && out.path[0] == '/';
+    }
+    if (text.rfind("redis://", 0) != 0) return false;
+    const std::string rest = text.substr(8);
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    out.host = rest.substr(0, colon);
+    const std::string port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+        if (c < '0' || c > '9') return false;
+    out.port = std::atoi(port.c_str());
+    return out.port > 0 && out.port < 65536;
+}
+
+std::string ServerAddress::text() const {
+    return isUnix ? "unix:" + path : "redis://" + host + ":" + std::to_string(port);
+}
+
+namespace {
+
+std::string runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return std::string(runtime) + "/ludo";
+    return "/tmp/ludo-" + std::to_string(::getuid());
+}
+
+bool answers(const ServerAddress& address) {
+    RedisConnection probe;
+    std::string ignored;
+    if (!probe.open(address, 300, ignored)) return false;
+    Reply reply;
+    return probe.command({"PING"}, reply, ignored) && !reply.isError();
+}
+
+}  // namespace
+
+ServerAddress defaultLocalAddress() {
+    ServerAddress address;
+    address.isUnix = true;
+    address.path = runtimeFolder() + "/multiplayer.sock";
+    return address;
+}
+
+bool startLocalServer(const ServerAddress& address, std::string& error) {
+    if (!address.isUnix) {
+        error = "only a Unix socket server is started here";
+        return false;
+    }
+    const std::string folder = address.path.substr(0, address.path.rfind('/'));
+    ::mkdir(folder.c_str(), 0700);
+    // One starter at a time: a second window waits here and then finds the first one's server.
+    const std::string lockPath = folder + "/multiplayer.lock";
+    const int lock = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        error = "cannot open " + lockPath;
+        return false;
+    }
+    ::flock(lock, LOCK_EX);
+    bool ok = answers(address);
+    if (!ok) {
+        const std::string pidFile = folder + "/multiplayer.pid";
+        std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", address.path,
+                                         "--unixsocketperm", "700", "--save", "", "--appendonly", "no",
+                                         "--daemonize", "yes", "--pidfile", pidFile, "--dir", folder,
+                                         "--logfile", folder + "/multiplayer.log"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (::posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
+            error = "redis-server could not be started (is it installed?)";
+        } else {
+            int status = 0;
+            ::waitpid(pid, &status, 0);  // it forks itself into the background
+            for (int i = 0; i < 60 && !ok; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ok = answers(address);
+            }
+            if (!ok) error = "redis-server started but does not answer on " + address.path;
+        }
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return ok;
+}
+
+std::string Reply::text() const {
+    if (type == Type::Integer) return std::to_string(integer);
+    return str;
+}
+
+long long Reply::number() const {
+    if (type == Type::Integer) return integer;
+    return std::atoll(str.c_str());
+}
+
+namespace {
+
+Reply convert(const redisReply* r) {
+    Reply out;
+    if (!r) return out;
+    switch (r->type) {
+        case REDIS_REPLY_STATUS: out.type = Reply::Type::Status; break;
+        case REDIS_REPLY_ERROR: out.type = Reply::Type::Error; break;
+        case REDIS_REPLY_INTEGER: out.type = Reply::Type::Integer; break;
+        case REDIS_REPLY_STRING: out.type = Reply::Type::String; break;
+        case REDIS_REPLY_ARRAY: out.type = Reply::Type::Array; break;
+        default: out.type = Reply::Type::Nil; break;
+    }
+    if (r->type == REDIS_REPLY_INTEGER) out.integer = r->integer;
+    if (r->str && (r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR || r->type == REDIS_REPLY_STRING))
+        out.str.assign(r->str, r->len);
+    if (r->type == REDIS_REPLY_ARRAY) {
+        out.elements.reserve(r->elements);
+        for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(convert(r->element[i]));
+    }
+    return out;
+}
+
+timeval toTimeval(int ms) {
+    timeval tv;
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = (ms % 1000) * 1000;
+    return tv;
+}
+
+}  // namespace
+
+RedisConnection::~RedisConnection() { close(); }
+
+bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::string& error) {
+    close();
+    const timeval tv = toTimeval(timeoutMs);
+    redisContext* c = address.isUnix ? redisConnectUnixWithTimeout(address.path.c_str(), tv)
+                                     : redisConnectWithTimeout(address.host.c_str(), address.port, tv);
+    if (!c) {
+        error = "out of memory";
+        return false;
+    }
+    if (c->err) {
+        error = c->errstr;
+        redisFree(c);
+        return false;
+    }
+    redisSetTimeout(c, tv);
+    context_ = c;
+    return true;
+}
+
+int RedisConnection::fd() const { return context_ ? context_->fd : -1; }
+
+void RedisConnection::close() {
+    if (context_) redisFree(context_);
+    context_ = nullptr;
+}
+
+void RedisConnection::setTimeout(int timeoutMs) {
+    if (context_) redisSetTimeout(context_, toTimeval(timeoutMs));
+}
+
+bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply, std::string& error) {
+    if (!context_) {
+        error = "not connected";
+        return false;
+    }
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    argv.reserve(args.size());
+    lengths.reserve(args.size());
+    for (const std::string& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    auto* r = static_cast<redisReply*>(
+        redisCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lengths.data()));
+    if (!r) {
+        error = context_->errstr[0] ? context_->errstr : "connection lost";
+        close();
+        return false;
+    }
+    reply = convert(r);
+    freeReplyObject(r);
+    return true;
+}
+
+}  // namespace platform::multiplayer

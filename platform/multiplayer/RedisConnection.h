@@ -1,0 +1,66 @@
+// One blocking connection to a Redis server, with deadlines of our own on connect, read and write
+// (hiredis gives none of its own). A connection that fails once is closed; the owner reconnects.
+// Used only from one worker thread at a time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct redisContext;
+
+namespace platform::multiplayer {
+
+// "redis://host:port" or "unix:/path".
+struct ServerAddress {
+    bool isUnix = false;
+    std::string host;
+    int port = 0;
+    std::string path;
+
+    static bool parse(const std::string& text, ServerAddress& out);
+    std::string text() const;
+};
+
+// The private server of this user when no server is set: a Unix socket in the runtime folder.
+ServerAddress defaultLocalAddress();
+// Starts redis-server on that socket (no TCP port, nothing written to disk) unless one already
+// answers there; several game windows starting at once start one server. The server stays for the
+// other windows of this user. False when none could be started.
+bool startLocalServer(const ServerAddress& address, std::string& error);
+
+struct Reply {
+    enum class Type { Nil, Status, Error, Integer, String, Array };
+    Type type = Type::Nil;
+    long long integer = 0;
+    std::string str;
+    std::vector<Reply> elements;
+
+    bool isError() const { return type == Type::Error; }
+    bool isArray() const { return type == Type::Array; }
+    // The text of a status, string, error or integer reply.
+    std::string text() const;
+    long long number() const;
+};
+
+class RedisConnection {
+public:
+    RedisConnection() = default;
+    ~RedisConnection();
+    RedisConnection(const RedisConnection&) = delete;
+    RedisConnection& operator=(const RedisConnection&) = delete;
+
+    bool open(const ServerAddress& address, int timeoutMs, std::string& error);
+    void close();
+    bool isOpen() const { return context_ != nullptr; }
+    int fd() const;  // the socket, or -1
+    void setTimeout(int timeoutMs);
+
+    // False on an I/O failure (the connection is then closed and `error` says why); a reply of
+    // type Error is a successful exchange.
+    bool command(const std::vector<std::string>& args, Reply& reply, std::string& error);
+
+private:
+    redisContext* context_ = nullptr;
+};
+
+}  // namespace platform::multiplayer

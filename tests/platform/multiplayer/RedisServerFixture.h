@@ -1,0 +1,71 @@
+// A private redis-server for one test: a Unix socket in a fresh folder, no TCP port, nothing on
+// disk. Started in the constructor and shut down (killed if need be) in the destructor.
+#pragma once
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/support/TempDir.h"
+#include "platform/multiplayer/RedisConnection.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+class RedisServer {
+public:
+    RedisServer() {
+        socket_ = dir_.file("redis.sock");
+        std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", socket_, "--save", "",
+                                         "--appendonly", "no", "--dir", dir_.path(), "--logfile",
+                                         dir_.file("redis.log"), "--maxclients", "20000"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&pid_, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        for (int i = 0; i < 100 && pid_ && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~RedisServer() {
+        if (!pid_) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    RedisServer(const RedisServer&) = delete;
+    RedisServer& operator=(const RedisServer&) = delete;
+
+    bool ready() const {
+        platform::multiplayer::RedisConnection c;
+        std::string error;
+        platform::multiplayer::Reply reply;
+        return c.open(address(), 200, error) && c.command({"PING"}, reply, error) && reply.text() == "PONG";
+    }
+    std::string url() const { return "unix:" + socket_; }
+    platform::multiplayer::ServerAddress address() const {
+        platform::multiplayer::ServerAddress a;
+        a.isUnix = true;
+        a.path = socket_;
+        return a;
+    }
+    // One command on a fresh connection (tests forge requests and look at keys).
+    platform::multiplayer::Reply command(const std::vector<std::string>& args) const {
+        platform::multiplayer::RedisConnection c;
+        std::string error;
+        platform::multiplayer::Reply reply;
+        if (c.open(address(), 2000, error)) c.command(args, reply, error);
+        return reply;
+    }
+
+private:
+    TempDir dir_;
+    std::string socket_;
+    pid_t pid_ = 0;
+};
+
+}  // namespace testsupport
