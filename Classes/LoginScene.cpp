@@ -230,13 +230,7 @@ void LoginScene::update(float) {
             break;
         case kPopupInviteFriends:
             if (pollSocialLogin()) {
-                switchUpdate(false);
-                isSocialLoginPending = false;
-                isFbInfoRequested = false;
-                my_info.PlayerPlayMode = 1;
-                hideLoddingPanel();
-                GameApp::updatedDataSetPlayer();
-                Database::saveUserData();
+                finishSocialLogin();
                 fbloginCompleteInviteFriend();
             }
             break;
@@ -285,7 +279,7 @@ bool LoginScene::pollSocialLogin() {
     return isFbInfoRequested && !my_info.FBUserId.empty();
 }
 
-void LoginScene::completeSocialLogin() {
+void LoginScene::finishSocialLogin() {
     switchUpdate(false);
     isSocialLoginPending = false;
     isFbInfoRequested = false;
@@ -293,6 +287,10 @@ void LoginScene::completeSocialLogin() {
     hideLoddingPanel();
     GameApp::updatedDataSetPlayer();
     Database::saveUserData();
+}
+
+void LoginScene::completeSocialLogin() {
+    finishSocialLogin();
     editPlayerPopup->setScale(0);
     firstTimeOptionPanel->setScale(0);
     scheduleRemovePanel();

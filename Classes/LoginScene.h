@@ -210,7 +210,13 @@ private:
     void endSocialLoginWait();
     // True once the social profile answer has arrived (the step then completes the login).
     bool pollSocialLogin();
+    // The profile arrived: the wait ends and the player plays with the social account.
+    void finishSocialLogin();
     void completeSocialLogin();
+    // The result of the video this layer asked for, consumed: 1 earned, 2 failed; 0 while
+    // waiting or when nothing was asked.
+    int takeVideoResult();
+    void dropVideoRequest();
     void pollCoinVideo();
     void pollDailyBonusVideo();
     void refillCoinVideos(int coinAmountAfter);

@@ -22,10 +22,7 @@ using namespace loginscene;
 using engine::ui::Widget;
 
 void LoginScene::createInviteFriendPanel() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     inviteFriendPanel = popup;
 
     Sprite* panel = Sprite::create("IF_Popup.png");
@@ -41,18 +38,7 @@ void LoginScene::createInviteFriendPanel() {
         popup->addChild(noFriendSprite, 2);
     }
     friendListView = ui::ListView::create();
-    friendListView->setDirection(ui::ScrollView::Direction::VERTICAL);
-    friendListView->setAnchorPoint(Vec2(0, 0));
-    friendListView->setPosition(Vec2(32, 40));
-    friendListView->setContentSize(Size(530, 800));
-    friendListView->setClippingEnabled(true);
-    friendListView->setBounceEnabled(false);
-    friendListView->setTouchEnabled(true);
-    friendListView->setSwallowTouches(true);
-    friendListView->setScrollBarColor(Color3B::GRAY);
-    friendListView->setScrollBarWidth(0);
-    friendListView->setScrollBarOpacity(255);
-    friendListView->setScrollBarAutoHideEnabled(false);
+    styleList(friendListView, Vec2(32, 40), Size(530, 800), Color3B::GRAY, 0);
     friendListView->setScrollBarPositionFromCorner(Vec2(0, 0));
     if (panel) panel->addChild(friendListView);
 

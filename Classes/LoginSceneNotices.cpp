@@ -109,10 +109,7 @@ void LoginScene::menuFirstTimeOptionCallback(Ref* sender) {
 // ---- Lost online game ---------------------------------------------------------------------------------
 
 void LoginScene::createLoseGamePopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     loseGamePopup = popup;
 
     if (Sprite* picture = Sprite::create("lost_game_popup.png")) {
@@ -141,10 +138,7 @@ void LoginScene::menuLoseGameCallback(Ref* sender) {
 // ---- Newer version published ------------------------------------------------------------------------
 
 void LoginScene::createGameUpdatePopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     gameUpdatePopup = popup;
 
     struct Picture {

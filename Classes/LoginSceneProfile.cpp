@@ -28,21 +28,6 @@ constexpr int kCountryCount = 194;
 constexpr int kAvatarCount = 38;
 constexpr int kNameMaxCharacters = 25;
 
-void styleList(ui::ListView* list, const Vec2& position, const Size& size, const Color3B& barColour, float barWidth) {
-    list->setDirection(ui::ScrollView::Direction::VERTICAL);
-    list->setAnchorPoint(Vec2(0, 0));
-    list->setPosition(position);
-    list->setContentSize(size);
-    list->setClippingEnabled(true);
-    list->setBounceEnabled(false);
-    list->setTouchEnabled(true);
-    list->setSwallowTouches(true);
-    list->setScrollBarColor(barColour);
-    list->setScrollBarWidth(barWidth);
-    list->setScrollBarOpacity(255);
-    list->setScrollBarAutoHideEnabled(false);
-}
-
 // The flag and the name picture of a country on the country button.
 void showCountryOn(Node* countryItem, int index) {
     if (auto* flag = countryItem->getChildByTag<Sprite*>(101)) flag->setTexture(format("MN_Flag_%d.png", index));
@@ -70,10 +55,7 @@ Sprite* addCentred(Node* parent, const std::string& file, float xRatio = 0.5f, f
 
 void LoginScene::createEditPlayerPopup() {
     selectedCountry = shownCountry(country);
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     editPlayerPopup = popup;
 
     if (Sprite* title = Sprite::create("EP_your_country.png")) {

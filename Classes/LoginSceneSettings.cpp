@@ -123,18 +123,7 @@ void LoginScene::createSettingPanel() {
     panel->addChild(rulesPanel, 5000);
 
     rulesListView = ui::ListView::create();
-    rulesListView->setDirection(ui::ScrollView::Direction::VERTICAL);
-    rulesListView->setAnchorPoint(Vec2(0, 0));
-    rulesListView->setPosition(Vec2(55, 50));
-    rulesListView->setContentSize(Size(520, 800));
-    rulesListView->setClippingEnabled(true);
-    rulesListView->setBounceEnabled(false);
-    rulesListView->setTouchEnabled(true);
-    rulesListView->setSwallowTouches(true);
-    rulesListView->setScrollBarColor(Color3B::GREEN);
-    rulesListView->setScrollBarWidth(20);
-    rulesListView->setScrollBarOpacity(255);
-    rulesListView->setScrollBarAutoHideEnabled(false);
+    styleList(rulesListView, Vec2(55, 50), Size(520, 800), Color3B::GREEN, 20);
     rulesListView->setItemsMargin(50);
     for (int page = 1; page <= kRulesPages; ++page) {
         ui::ImageView* item = ui::ImageView::create(format("S_rules_%d.png", page));

@@ -37,10 +37,7 @@ Label* addCounter(Node* parent, float x, float y) {
 }  // namespace
 
 void LoginScene::createPlayerStaticticPopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     playerStaticticPopup = popup;
 
     addPicture(popup, "PS_Statistics.png", 320, 1042);

@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/ListView.h"
 
 namespace loginscene {
 
@@ -45,6 +46,30 @@ engine::LayerColor* makeDimmer(float offsetY) {
     engine::LayerColor* dimmer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
     dimmer->setPosition(-GameLayerPositionX, -GameLayerPositionY * offsetY);
     return dimmer;
+}
+
+engine::LayerColor* addPopupContainer(engine::Node* layer) {
+    engine::LayerColor* popup = makeContainer();
+    popup->addChild(makeDimmer());
+    popup->setScale(0);
+    layer->addChild(popup, 5000);
+    return popup;
+}
+
+void styleList(engine::ui::ListView* list, const engine::Vec2& position, const engine::Size& size,
+               const engine::Color3B& barColour, float barWidth) {
+    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list->setAnchorPoint(engine::Vec2(0, 0));
+    list->setPosition(position);
+    list->setContentSize(size);
+    list->setClippingEnabled(true);
+    list->setBounceEnabled(false);
+    list->setTouchEnabled(true);
+    list->setSwallowTouches(true);
+    list->setScrollBarColor(barColour);
+    list->setScrollBarWidth(barWidth);
+    list->setScrollBarOpacity(255);
+    list->setScrollBarAutoHideEnabled(false);
 }
 
 engine::MenuItemImage* makeItem(const std::string& picture, int tag, const engine::Vec2& position, float scale,

@@ -14,6 +14,9 @@ class Label;
 class LayerColor;
 class Node;
 class Sprite;
+namespace ui {
+class ListView;
+}
 }  // namespace engine
 
 namespace loginscene {
@@ -39,6 +42,14 @@ void fitToSize(engine::Node* node, float width, float height);
 // covers the window from inside a container of the layer.
 engine::LayerColor* makeContainer();
 engine::LayerColor* makeDimmer(float offsetY = 1.0f);
+
+// A popup's container: hidden (scale 0), with its dimmer, added to `layer` at z 5000.
+engine::LayerColor* addPopupContainer(engine::Node* layer);
+
+// A vertical list as the popups use it: anchored at its lower left corner at `position`, clipped,
+// no bounce, touch on and swallowing, with a scroll bar that never fades.
+void styleList(engine::ui::ListView* list, const engine::Vec2& position, const engine::Size& size,
+               const engine::Color3B& barColour, float barWidth);
 
 // An image item with the same picture for its three looks; pressed at opacity 240 and disabled at
 // 150 when `pressOpacities`. Tag, position and scale as given.

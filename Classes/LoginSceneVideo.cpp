@@ -67,10 +67,7 @@ Label* addLabelTo(Node* owner, const std::string& text, float size, const Color3
 // ---- The video confirmation ---------------------------------------------------------------------------
 
 void LoginScene::createVideoConfermetionPopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     videoConfermetionPopup = popup;
     videoConfirmText = "Watch Rewarded Video Ad\nAnd ";
 
@@ -160,10 +157,7 @@ void LoginScene::menuVideoConfirmationCallback(Ref* sender) {
 // ---- The earn-coins result popup ------------------------------------------------------------------------
 
 void LoginScene::createRewardDonePopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     rewardDonePopup = popup;
 
     if (Sprite* coins = Sprite::create("MN_more_coins_1.png")) {
@@ -289,9 +283,7 @@ void LoginScene::showRewardDonePopup(int kind) {
 
 void LoginScene::closeRewardDonePopup() {
     rewardDonePopup->setScale(0);
-    switchUpdate(false);
-    if (isVideoRequested) AdNetwork::getInstance()->rewardAdResult = -1;
-    isVideoRequested = false;
+    dropVideoRequest();
     scheduleRemovePanel();
 }
 
@@ -324,14 +316,27 @@ void LoginScene::refillCoinVideos(int coinAmountAfter) {
     videoCoinAmount = coinAmountAfter;
 }
 
-void LoginScene::pollCoinVideo() {
+int LoginScene::takeVideoResult() {
+    if (!isVideoRequested) return 0;
     AdNetwork* ads = AdNetwork::getInstance();
-    const int result = isVideoRequested ? ads->rewardAdResult : 0;
+    const int result = ads->rewardAdResult;
+    if (result != 1 && result != 2) return 0;
+    hideLoddingPanel();
+    switchUpdate(false);
+    ads->rewardAdResult = -1;
+    isVideoRequested = false;
+    return result;
+}
+
+void LoginScene::dropVideoRequest() {
+    switchUpdate(false);
+    if (isVideoRequested) AdNetwork::getInstance()->rewardAdResult = -1;
+    isVideoRequested = false;
+}
+
+void LoginScene::pollCoinVideo() {
+    const int result = takeVideoResult();
     if (result == 1) {
-        hideLoddingPanel();
-        switchUpdate(false);
-        ads->rewardAdResult = -1;
-        isVideoRequested = false;
         int kind = 0;
         if (videoAdMode == 2) {
             CommanBridge* bridge = CommanBridge::getInstance();
@@ -353,10 +358,6 @@ void LoginScene::pollCoinVideo() {
         }
         if (kind) showRewardDonePopup(kind);
     } else if (result == 2) {
-        hideLoddingPanel();
-        switchUpdate(false);
-        ads->rewardAdResult = -1;
-        isVideoRequested = false;
         scheduleRemovePanel();
     }
     // With no video left the countdown shows, and its end refills the stock.
@@ -375,10 +376,7 @@ void LoginScene::pollCoinVideo() {
 // ---- Daily bonus ----------------------------------------------------------------------------------------
 
 void LoginScene::createDR_RewardDonePopup() {
-    LayerColor* popup = makeContainer();
-    popup->addChild(makeDimmer());
-    popup->setScale(0);
-    addChild(popup, 5000);
+    LayerColor* popup = addPopupContainer(this);
     dr_RewardDonePopup = popup;
 
     if (Sprite* background = Sprite::create("DR_Daily_bonus.png")) {
@@ -457,9 +455,7 @@ void LoginScene::showDR_RewardDonePopup(int kind) {
 
 void LoginScene::closeDR_RewardDonePopup() {
     dr_RewardDonePopup->setScale(0);
-    switchUpdate(false);
-    if (isVideoRequested) AdNetwork::getInstance()->rewardAdResult = -1;
-    isVideoRequested = false;
+    dropVideoRequest();
     scheduleRemovePanel();
 }
 
@@ -488,22 +484,13 @@ void LoginScene::showDR_RewardVideoAd(int amount, bool) {
 }
 
 void LoginScene::pollDailyBonusVideo() {
-    if (!isVideoRequested) return;
-    AdNetwork* ads = AdNetwork::getInstance();
-    if (ads->rewardAdResult == 1) {
-        hideLoddingPanel();
-        switchUpdate(false);
-        ads->rewardAdResult = -1;
-        isVideoRequested = false;
+    const int result = takeVideoResult();
+    if (result == 1) {
         my_info.Coin += dailyBonusCoin;
         GameApp::updatedDataSetPlayer();
         Database::saveUserData();
         showDR_RewardDonePopup(2);
-    } else if (ads->rewardAdResult == 2) {
-        hideLoddingPanel();
-        switchUpdate(false);
-        ads->rewardAdResult = -1;
-        isVideoRequested = false;
+    } else if (result == 2) {
         scheduleRemovePanel();
     }
 }

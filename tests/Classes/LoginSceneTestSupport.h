@@ -68,6 +68,14 @@ inline void videoFailed() {
     frames(2);
 }
 
+// The social and advertising services as a fresh process has them (none), and dropped again after.
+inline void dropServices() {
+    node = nullptr;
+    AdNetwork::destroyInstance();
+    FacebookBridge::destroyInstance();
+    social().reset();
+}
+
 class PopupTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
@@ -81,12 +89,10 @@ protected:
         my_info.Coin = 500;
         avalableNoOfChanceToViewVideo = firstTimeAvalableNoOfChanceToViewVideo;
         isShareRunning = false;
-        social().reset();
-        FacebookBridge::destroyInstance();
+        dropServices();
         registerFacebookBridgeHooks();
         FacebookBridge::getInstance()->initSDKBox();
         FacebookBridge::loadSDKBox();
-        AdNetwork::destroyInstance();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->applyPendingScene();
@@ -95,10 +101,7 @@ protected:
     }
 
     void TearDown() override {
-        node = nullptr;
-        AdNetwork::destroyInstance();
-        FacebookBridge::destroyInstance();
-        social().reset();
+        dropServices();
         ShellTest::TearDown();
     }
 

@@ -31,18 +31,13 @@ protected:
         std::filesystem::remove_all(outDir_);
         std::filesystem::create_directories(outDir_);
         renderer_ = sdl::SdlRenderer::createHeadless();
-        social().reset();
-        FacebookBridge::destroyInstance();
-        AdNetwork::destroyInstance();
+        dropServices();
         registerAdNetworkHooks();
         registerFacebookBridgeHooks();
         registerSplashScreenHooks();
     }
     void TearDown() override {
-        node = nullptr;
-        AdNetwork::destroyInstance();
-        FacebookBridge::destroyInstance();
-        social().reset();
+        dropServices();
         ShellTest::TearDown();
     }
 
