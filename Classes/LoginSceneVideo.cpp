@@ -29,6 +29,12 @@ bool isBusy(Ref* sender) {
 
 bool isOnline() { return CommanBridge::getInstance()->isInternetConnected(); }
 
+// "Next Video : HH:MM:SS", kept inside its plate however many hours are left.
+void showCountdown(Label* label, int64_t millisLeft) {
+    label->setString("Next Video : " + CommanBridge::getInstance()->getSecondsToHoures(millisLeft));
+    fitWidth(label, 440);
+}
+
 // The bonus coin: a turning coin over a slowly turning light.
 Sprite* makeRewardCoin() {
     Sprite* coin = Sprite::create("Daily_Bonus_Coin_Ani_1.png");
@@ -257,8 +263,7 @@ void LoginScene::showRewardDonePopup(int kind) {
             watchAgainItem->setScale(0);
             reduceItem->setScale(layoutScale());
             if (countdownPlate) countdownPlate->setVisible(true);
-            countdownLabel->setString(
-                "Next Video : " + bridge->getSecondsToHoures(nextRewardAdTime - bridge->getCurrentTime()));
+            showCountdown(countdownLabel, nextRewardAdTime - bridge->getCurrentTime());
             if (rewardCoin) {
                 rewardCoin->setPosition(designPoint(484, 677));
                 rewardCoin->setScale(0.8f * layoutScale());
@@ -365,7 +370,7 @@ void LoginScene::pollCoinVideo() {
         CommanBridge* bridge = CommanBridge::getInstance();
         const int64_t now = bridge->getCurrentTime();
         if (now < nextRewardAdTime) {
-            countdownLabel->setString("Next Video : " + bridge->getSecondsToHoures(nextRewardAdTime - now));
+            showCountdown(countdownLabel, nextRewardAdTime - now);
         } else {
             refillCoinVideos(200);
             showRewardDonePopup(3);
@@ -407,13 +412,13 @@ void LoginScene::createDR_RewardDonePopup() {
     drDoubleUpItem = makeItem("DR_Doubleup.png", 101, designPoint(320, 465), layoutScale(), callback, false);
     const Size size = drDoubleUpItem->getContentSize();
     if (Sprite* times2 = Sprite::create("DR_Doubleup1.png")) {
-        times2->setPosition(size.width * 0.12f, size.height / 2);
+        times2->setPosition(0, size.height / 2);  // on the edges, clear of the caption
         drDoubleUpItem->addChild(times2, 2);
     }
     addShine(drDoubleUpItem, "setting_back_part_1.png", settingBackAnimation.get());
-    addVideoMark(drDoubleUpItem, 0.88f);
+    if (Sprite* mark = addVideoMark(drDoubleUpItem, 1.0f)) mark->setScale(0.8f);
     if (Sprite* coin = Sprite::create("MN_Coin_Animation_1.png")) {
-        coin->setPosition(size.width * 0.88f, size.height * 0.2f);
+        coin->setPosition(size.width, size.height * 0.2f);
         coin->setScale(0.5f);
         loopFrames(coin, "MN_Coin_Animation_%d.png", 1, 18, 0.3f);
         drDoubleUpItem->addChild(coin, 3);

@@ -153,11 +153,14 @@ TEST_F(LoginSceneInviteTest, NotLoggedInShowsTheLoginThenTheListFillsWithoutReop
 }
 
 TEST_F(LoginSceneInviteTest, LoggedInRowsFollowTheListAndInviteTheirFriend) {
-    logInSocially({{"f1", "Ann"}, {"f2", "A friend named twenty"}, {"f3", "Exactly17Letters!"}});
+    // Ten two-byte letters: the cut must not split one.
+    logInSocially({{"f1", "Ann"}, {"f2", "A friend named twenty"}, {"f3", "Exactly17Letters!"},
+                   {"f4", "\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5"}});
     FacebookBridge::getInstance()->refreshFriendList();
     frames(2);
     open(kPopupInviteFriends);
-    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Ann", "A friend named tw...", "Exactly17Letters!"}));
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Ann", "A friend named tw...", "Exactly17Letters!",
+                                                    "\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5..."}));
     press(inviteButtonOfRow(1));
     ASSERT_EQ(social().invites().size(), 1u);
     EXPECT_EQ(social().invites()[0].ids, (std::vector<std::string>{"f2"}));
