@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
         rc = window.run();
         if (runner && runner->errors()) rc = 1;
     }
+    SettingsStore::getInstance().waitForWrites();
     HttpClient::getInstance().shutdown();
     Audio::getInstance().end();
     return rc;

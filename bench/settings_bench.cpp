@@ -1,5 +1,7 @@
 // Cost of one settings-store flush: the game flushes after every set, some thirty times for one
-// profile save, so this is the figure that decides whether a save can happen inside a frame.
+// profile save, so the main thread's share decides whether a save can happen inside a frame.
+// Both figures are wall time: "mainThread" is what flush() costs its caller (the copy handed to
+// the writer thread), "untilOnDisk" adds the wait for that copy to be written and synced.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -39,6 +41,7 @@ void fillStore(engine::SettingsStore& store, size_t photoBytes) {
         store.setStringForKey("text_1", std::string(photoBytes, 'R'));  // GuestPhoto
     }
     store.flush();
+    store.waitForWrites();
 }
 
 void flushAfterOneChange(benchmark::State& state) {
@@ -51,11 +54,35 @@ void flushAfterOneChange(benchmark::State& state) {
         store.setIntegerForKey("counter_0", ++coins);  // a flush of an unchanged store costs nothing
         if (!store.flush()) state.SkipWithError("flush failed");
     }
+    store.waitForWrites();
+}
+
+void flushAndWaitForTheDisk(benchmark::State& state) {
+    StoreFolder folder;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    store.setFile(folder.file());
+    fillStore(store, size_t(state.range(0)));
+    int coins = 0;
+    for (auto _ : state) {
+        store.setIntegerForKey("counter_0", ++coins);
+        store.flush();
+        if (!store.waitForWrites()) state.SkipWithError("write failed");
+    }
 }
 
 }  // namespace
 
-BENCHMARK(flushAfterOneChange)->Name("SettingsStore/flush200Keys")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(flushAfterOneChange)->Name("SettingsStore/flush200KeysWithTwoPhotos")->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(flushAfterOneChange)->Name("SettingsStore/flush200Keys/mainThread")->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(flushAfterOneChange)
+    ->Name("SettingsStore/flush200KeysWithTwoPhotos/mainThread")
+    ->Arg(100 * 1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(flushAndWaitForTheDisk)->Name("SettingsStore/flush200Keys/untilOnDisk")->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(flushAndWaitForTheDisk)
+    ->Name("SettingsStore/flush200KeysWithTwoPhotos/untilOnDisk")
+    ->Arg(100 * 1024)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "FileUtils.h"
 #include "Json.h"
 #include "Log.h"
+#include "Utf8.h"
 
 namespace engine {
 namespace {
@@ -115,14 +116,19 @@ bool SettingsStore::loadLocked() {
     loaded_ = true;
     dirty_ = false;
     values_.clear();
+    droppedOnLoad_.clear();
+    lostOnLoad_ = false;
 
     std::string contents;
     if (!readWholeFile(path_, contents)) {
         if (errno == ENOENT || errno == ENOTDIR) return true;  // first launch: nothing stored yet
         log("SettingsStore: cannot read %s (%s); starting from defaults", path_.c_str(), std::strerror(errno));
         moveAside(path_);
+        lostOnLoad_ = true;
         return false;
     }
+    // Editors on some systems start a UTF-8 file with a byte-order mark; JSON has no place for it.
+    if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) contents.erase(0, 3);
 
     JsonValue document;
     std::string error;
@@ -138,10 +144,10 @@ bool SettingsStore::loadLocked() {
         log("SettingsStore: %s is not a settings file (%s); starting from defaults", path_.c_str(),
             parsed ? "no \"values\" object" : error.c_str());
         moveAside(path_);
+        lostOnLoad_ = true;
         return false;
     }
 
-    size_t rejected = 0;
     for (const auto& entry : values->get<picojson::object>()) {
         const picojson::value& item = entry.second;
         const picojson::value* type = nullptr;
@@ -178,15 +184,28 @@ bool SettingsStore::loadLocked() {
             }
         }
         if (!accepted) {
-            ++rejected;
+            droppedOnLoad_.push_back(entry.first);
             log("SettingsStore: dropped the unreadable entry \"%s\" of %s", entry.first.c_str(), path_.c_str());
         }
     }
-    if (rejected > 0) {
+    if (!droppedOnLoad_.empty()) {
         copyAside(path_, contents);
+        dirty_ = true;  // the next flush writes the file without them, so this happens once
         return false;
     }
     return true;
+}
+
+const std::vector<std::string>& SettingsStore::keysDroppedOnLoad() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoaded();
+    return droppedOnLoad_;
+}
+
+bool SettingsStore::storeLostOnLoad() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoaded();
+    return lostOnLoad_;
 }
 
 const SettingsStore::Value* SettingsStore::find(const std::string& key) {
@@ -279,13 +298,16 @@ void SettingsStore::deleteKey(const std::string& key) {
     if (values_.erase(key) > 0) dirty_ = true;
 }
 
-bool SettingsStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ensureLoaded();
-    if (!dirty_) return true;
-
+std::string SettingsStore::toText(const std::map<std::string, Value>& values) {
     picojson::object entries;
-    for (const auto& [key, value] : values_) {
+    bool repaired = false;
+    // picojson writes the bytes of a text as they are; JSON must be UTF-8.
+    auto validText = [&repaired](const std::string& text) {
+        if (utf8IsValid(text)) return text;
+        repaired = true;
+        return utf8Sanitize(text, "\xEF\xBF\xBD");
+    };
+    for (const auto& [key, value] : values) {
         picojson::object item;
         if (auto b = std::get_if<bool>(&value)) {
             item["type"] = picojson::value("bool");
@@ -298,34 +320,37 @@ bool SettingsStore::flush() {
             item["value"] = jsonNumber(double(*f));
         } else {
             item["type"] = picojson::value("string");
-            item["value"] = picojson::value(std::get<std::string>(value));
+            item["value"] = picojson::value(validText(std::get<std::string>(value)));
         }
-        entries.emplace(key, picojson::value(std::move(item)));
+        entries.emplace(validText(key), picojson::value(std::move(item)));
     }
+    if (repaired) log("SettingsStore: text that was not valid UTF-8 was saved with replacement characters");
     picojson::object root;
     root["format"] = picojson::value(kFormatName);
     root["version"] = picojson::value(int64_t(1));
     root["values"] = picojson::value(std::move(entries));
-    const std::string text = picojson::value(std::move(root)).serialize(true);
-
-    std::string error;
-    if (!writeFileAtomically(path_, text.data(), text.size(), &error)) {
-        if (!lastFlushFailed_) log("SettingsStore: cannot save %s: %s", path_.c_str(), error.c_str());
-        lastFlushFailed_ = true;
-        return false;
-    }
-    if (lastFlushFailed_) log("SettingsStore: saving %s works again", path_.c_str());
-    lastFlushFailed_ = false;
-    dirty_ = false;
-    return true;
+    return picojson::value(std::move(root)).serialize(true);
 }
+
+bool SettingsStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoaded();
+    const bool failed = writer_.lastWriteFailed();
+    if (!dirty_ && !failed) return true;
+    dirty_ = false;
+    // The copy is all the main thread pays; the text and the disk are the writer's.
+    writer_.submit(path_, [values = values_] { return toText(values); });
+    return !failed;
+}
+
+bool SettingsStore::waitForWrites() { return writer_.wait(); }
 
 bool SettingsStore::setFile(const std::string& path) {
     const std::string folder = parentFolder(path);
     if (!folder.empty()) FileUtils::getInstance().createDirectory(folder);
+    writer_.resetFailure();  // also lets the writes of the old file land before this one is read
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;
-    lastFlushFailed_ = false;
     return loadLocked();
 }
 
@@ -336,6 +361,7 @@ std::string SettingsStore::getFile() {
 }
 
 bool SettingsStore::reload() {
+    writer_.wait();  // what was flushed is what the file must give back
     std::lock_guard<std::mutex> lock(mutex_);
     if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + kDefaultFileName;
     return loadLocked();

@@ -1,12 +1,21 @@
 // The key-value settings store: bool, int, float and string values kept in one human-readable JSON
-// file ("UserDefault.json" in the writable folder unless setFile chose another). flush() rewrites
-// the whole file atomically, so a crash leaves the old store or the new one; a corrupt file is logged,
+// file ("UserDefault.json" in the writable folder unless setFile chose another). flush() hands a
+// copy of the store to one writer thread and returns at once; the writer rewrites the whole file
+// atomically, skipping copies that a newer one replaced while it wrote, so a crash leaves an older
+// or a newer whole store, in the order they were flushed, never a broken one. Leaving the program
+// or going to the background waits for the last write (waitForWrites). A corrupt file is logged,
 // kept aside as "<file>.corrupt-<n>" and the store starts from defaults (a missing key reads as the default).
+// A file with some unreadable entries keeps the rest, is copied aside once and is rewritten without
+// them at the next flush; keysDroppedOnLoad() names those entries, so that nobody mistakes their
+// defaults for real values. Text that is not valid UTF-8 is saved with U+FFFD in place of bad bytes.
 #pragma once
 #include <map>
 #include <mutex>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "BackgroundFileWriter.h"
 
 namespace engine {
 
@@ -29,15 +38,24 @@ public:
     bool hasKey(const std::string& key);
     void deleteKey(const std::string& key);
 
-    // Writes the store if anything changed since the last flush; false (and a log line) when the
-    // write failed, in which case the values stay in memory and the next flush tries again.
+    // Hands the store to the writer if anything changed since the last flush or the last write
+    // failed. False when the last finished write failed (logged once while the disk keeps failing):
+    // the values stay in memory and this flush tries again.
     bool flush();
+    // Blocks until every flushed copy is on disk; false when the last write failed. Called on
+    // leaving the program and on going to the background; setFile and reload wait too.
+    bool waitForWrites();
 
     // Chooses the backing file and loads it; false when it was corrupt or unreadable (defaults used).
     bool setFile(const std::string& path);
     std::string getFile();
     // Reloads from the file, dropping unflushed changes; false when it was corrupt or unreadable.
     bool reload();
+
+    // What the last load could not use: the keys of entries present in the file but unreadable,
+    // and whether the whole file was unusable (its keys are then unknown). Kept until the next load.
+    const std::vector<std::string>& keysDroppedOnLoad();
+    bool storeLostOnLoad();
 
 private:
     using Value = std::variant<bool, int, float, std::string>;
@@ -46,14 +64,17 @@ private:
     void ensureLoaded();
     bool loadLocked();
     void set(const std::string& key, Value value);
+    static std::string toText(const std::map<std::string, Value>& values);
     const Value* find(const std::string& key);
 
     std::mutex mutex_;
     std::string path_;
     bool loaded_ = false;
     bool dirty_ = false;
-    bool lastFlushFailed_ = false;  // log a failing disk once, not on every set
     std::map<std::string, Value> values_;
+    std::vector<std::string> droppedOnLoad_;
+    bool lostOnLoad_ = false;
+    BackgroundFileWriter writer_{"SettingsStore"};
 };
 
 }  // namespace engine

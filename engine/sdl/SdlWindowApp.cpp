@@ -7,6 +7,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/SettingsStore.h"
 #include "engine/scene/TextInput.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -124,6 +125,8 @@ void SdlWindowApp::enterBackground() {
     Director* director = Director::getInstance();
     input_.cancelTouches(*director->getOpenGLView(), *director->getEventDispatcher());
     if (onBackground_) onBackground_();
+    // The system may end a program in the background without a word: what it saved must be on disk.
+    SettingsStore::getInstance().waitForWrites();
 }
 
 void SdlWindowApp::enterForeground() {

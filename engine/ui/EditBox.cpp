@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "Scale9Sprite.h"
-#include "Utf8.h"
+#include "engine/base/Utf8.h"
 #include "engine/media/DrawList.h"
 #include "engine/nodes/Label.h"
 

@@ -114,6 +114,7 @@ protected:
         const std::string id = host().callStaticStringMethod("findDeviceID");
         resetProcess();
         host().setDeviceIdOverride(id);
+        store().waitForWrites();  // as at a real exit: nothing is still being written afterwards
     }
 
     // Launches the app and lets the cloud conversation it starts run to its end.

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/support/TempDir.h"
 
 extern char** environ;
@@ -75,8 +76,9 @@ std::string payloadFor(int generation) {
         store().setStringForKey("payload", payloadFor(generation));
         store().setFloatForKey("half", float(generation) * 0.5f);
         store().setBoolForKey("odd", generation % 2 == 1);
-        store().flush();
+        store().flush();  // the writer coalesces: most of these generations never reach the disk
         if (!announced) {
+            store().waitForWrites();
             announced = ::write(readyFd, "r", 1) == 1;
             ::close(readyFd);
         }
@@ -148,6 +150,7 @@ TEST_F(SettingsStoreTest, TheFileIsReadableJsonWithTypedValues) {
     store().setIntegerForKey("Coin", 500);
     store().setStringForKey("PlayerName", "Guest0111");
     ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
     const std::string text = readRaw(file());
     EXPECT_NE(text.find("\"Coin\""), std::string::npos);
     EXPECT_NE(text.find("\"int\""), std::string::npos);
@@ -191,12 +194,15 @@ TEST_F(SettingsStoreTest, SavingAnUnchangedStoreLeavesTheFileAlone) {
     // The profile save writes some thirty keys with a flush after each, most of them unchanged.
     store().setIntegerForKey("Coin", 500);
     ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
     const ino_t before = inodeOf(file());
     store().setIntegerForKey("Coin", 500);
     ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
     EXPECT_EQ(inodeOf(file()), before);
     store().setIntegerForKey("Coin", 501);
     ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
     EXPECT_NE(inodeOf(file()), before);  // a real change is a new file renamed into place
 }
 
@@ -259,6 +265,64 @@ TEST_F(SettingsStoreTest, UnreadableEntriesAreDroppedAndTheRestKept) {
         EXPECT_TRUE(logs.contains(std::string("unreadable entry \"") + key + "\""));
     }
     EXPECT_NE(readRaw(file() + ".corrupt-1").find("\"three\""), std::string::npos);
+    EXPECT_EQ(store().keysDroppedOnLoad(), (std::vector<std::string>{"Star", "bare", "big", "odd", "ratio"}));
+    EXPECT_FALSE(store().storeLostOnLoad());
+}
+
+TEST_F(SettingsStoreTest, AFileWithBadEntriesIsRewrittenCleanAtTheNextFlushAndCopiedAsideOnce) {
+    writeRaw(file(), R"({"format": "ludo-settings", "version": 1, "values": {
+        "Coin": {"type": "int", "value": "lots"},
+        "PlayerName": {"type": "string", "value": "Ann"}
+    }})");
+    EXPECT_FALSE(store().reload());
+    ASSERT_TRUE(store().flush());  // nothing was set: the flush still drops the bad entry
+    ASSERT_TRUE(store().waitForWrites());
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        EXPECT_TRUE(store().setFile(file()));
+        EXPECT_TRUE(store().keysDroppedOnLoad().empty());
+        EXPECT_EQ(store().getStringForKey("PlayerName"), "Ann");
+        ASSERT_TRUE(store().flush());
+    }
+    EXPECT_EQ(readRaw(file()).find("lots"), std::string::npos);
+    EXPECT_EQ(filesIn(dir_.path()), (std::vector<std::string>{"UserDefault.json", "UserDefault.json.corrupt-1"}));
+}
+
+TEST_F(SettingsStoreTest, AFolderAtTheStoresPathIsKeptAsideAndTheStoreStartsFromDefaults) {
+    ASSERT_EQ(::mkdir(file().c_str(), 0700), 0);
+    writeRaw(file() + "/inside", "kept");
+    engine::LogCapture logs;
+    EXPECT_FALSE(store().reload());
+    EXPECT_TRUE(logs.contains("cannot read"));
+    EXPECT_TRUE(store().storeLostOnLoad());
+    EXPECT_EQ(store().getIntegerForKey("Coin", 7), 7);
+    store().setIntegerForKey("Coin", 500);
+    ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
+    EXPECT_TRUE(store().setFile(file()));
+    EXPECT_EQ(store().getIntegerForKey("Coin"), 500);
+    EXPECT_EQ(readRaw(file() + ".corrupt-1/inside"), "kept");
+}
+
+TEST_F(SettingsStoreTest, AFileStartingWithAByteOrderMarkIsRead) {
+    writeRaw(file(), "\xEF\xBB\xBF{\"values\": {\"Coin\": {\"type\": \"int\", \"value\": 900}}}");
+    EXPECT_TRUE(store().reload());
+    EXPECT_EQ(store().getIntegerForKey("Coin"), 900);
+    EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"UserDefault.json"});
+}
+
+TEST_F(SettingsStoreTest, TextThatIsNotUtf8IsSavedAsValidJson) {
+    engine::LogCapture logs;
+    store().setStringForKey("PlayerName", "Ann\xff\xfe");
+    store().setStringForKey("bad\xc0key", "x");
+    ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());
+    const std::string text = readRaw(file());
+    EXPECT_TRUE(engine::utf8IsValid(text));
+    EXPECT_TRUE(logs.contains("not valid UTF-8"));
+    EXPECT_TRUE(store().setFile(file()));
+    EXPECT_EQ(store().getStringForKey("PlayerName"), "Ann\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(store().getStringForKey("bad\xEF\xBF\xBDkey"), "x");
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveKeepsTheValuesAndIsLoggedOnce) {
@@ -266,13 +330,26 @@ TEST_F(SettingsStoreTest, AFailedSaveKeepsTheValuesAndIsLoggedOnce) {
     store().setFile(dir_.file("blocker/UserDefault.json"));
     engine::LogCapture logs;
     store().setIntegerForKey("Coin", 42);
-    EXPECT_FALSE(store().flush());
+    store().flush();
+    EXPECT_FALSE(store().waitForWrites());
+    EXPECT_FALSE(store().flush()) << "a flush tells of the write that failed before it, and tries again";
+    EXPECT_FALSE(store().waitForWrites());
     store().setIntegerForKey("Coin", 43);
     EXPECT_FALSE(store().flush());
+    EXPECT_FALSE(store().waitForWrites());
     EXPECT_EQ(store().getIntegerForKey("Coin"), 43);
     size_t complaints = 0;
     for (const auto& line : logs.lines()) complaints += line.find("cannot save") != std::string::npos;
     EXPECT_EQ(complaints, 1u);
+
+    // The disk comes back: the values kept in memory land.
+    ASSERT_EQ(::unlink(dir_.file("blocker").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir_.file("blocker").c_str(), 0700), 0);
+    EXPECT_FALSE(store().flush());
+    EXPECT_TRUE(store().waitForWrites());
+    EXPECT_TRUE(logs.contains("works again"));
+    EXPECT_TRUE(store().setFile(dir_.file("blocker/UserDefault.json")));
+    EXPECT_EQ(store().getIntegerForKey("Coin"), 43);
 }
 
 TEST_F(SettingsStoreTest, AStaleTemporaryFileFromACrashIsIgnored) {
@@ -287,9 +364,10 @@ TEST_F(SettingsStoreTest, AStaleTemporaryFileFromACrashIsIgnored) {
     EXPECT_EQ(store().getIntegerForKey("Coin"), 600);
 }
 
-// A child saves four related keys with one flush per generation, over and over; it is killed at
-// random moments. Every reopening must find one whole generation, never a mix, never a broken file,
-// and never an older generation than the last reopening found.
+// A child saves four related keys with one flush per generation, over and over, as fast as it can
+// (the writer thread skips generations replaced while it writes); it is killed at random moments.
+// Every reopening must find one whole generation as it was flushed, never a mix, never a broken
+// file, and never an older generation than the last reopening found.
 TEST_F(SettingsStoreTest, KillingTheGameWhileItSavesNeverBreaksTheStore) {
     const int kKills = 40;
     std::mt19937 delays(12345);

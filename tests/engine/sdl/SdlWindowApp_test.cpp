@@ -3,11 +3,16 @@
 // boxes in its overlay, and runs the director on real time, capped and paced.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/base/MessageBox.h"
+#include "engine/base/SettingsStore.h"
+#include "engine/support/TempDir.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -82,6 +87,22 @@ TEST_F(SdlWindowAppTest, MinimisingIsTheBackgroundAndRestoringTheForegroundOnceE
         window_.handleEvent(windowEvent(e));
     EXPECT_EQ(events, (std::vector<std::string>{"background", "foreground"}));
     EXPECT_FALSE(window_.isInBackground());
+}
+
+TEST_F(SdlWindowAppTest, WhatTheGameSavesOnGoingToTheBackgroundIsOnDiskWhenTheEventReturns) {
+    testsupport::TempDir dir;
+    SettingsStore& store = SettingsStore::getInstance();
+    ASSERT_TRUE(store.setFile(dir.file("UserDefault.json")));
+    window_.setBackgroundCallbacks(
+        [&] {
+            store.setStringForKey("PlayerPhoto", std::string(300000, 'Q'));
+            store.flush();
+        },
+        [] {});
+    window_.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    std::ifstream in(dir.file("UserDefault.json"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string(300000, 'Q')), std::string::npos);
 }
 
 TEST_F(SdlWindowAppTest, ClosingTheWindowEndsTheDirector) {

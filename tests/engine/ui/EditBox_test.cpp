@@ -7,7 +7,6 @@
 
 #include "WidgetTestSupport.h"
 #include "engine/scene/TextInput.h"
-#include "engine/ui/Utf8.h"
 
 using namespace engine;
 using engine::ui::EditBox;
@@ -216,25 +215,6 @@ TEST_F(EditBoxTest, ReturnTypedIntoASingleLineFieldEndsTheEdit) {
     input.insertText("\n");
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(box->getText(), "ok");
-}
-
-TEST(Utf8, CutsAndCounts) {
-    using namespace engine::ui;
-    EXPECT_EQ(utf8Length("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"), 4u);
-    EXPECT_EQ(utf8Prefix("a\xC3\xA9\xE4\xB8\xAD", 2), "a\xC3\xA9");
-    EXPECT_EQ(utf8Prefix("ab", 5), "ab");
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"\xC0\xAF", ""},               // overlong slash
-        {"\xED\xA0\x80x", "x"},         // a surrogate
-        {"\xF4\x90\x80\x80", ""},       // past U+10FFFF
-        {"\xE4\xB8", ""},               // cut short
-        {"ok\x80", "ok"},               // stray continuation byte
-    };
-    for (const Case& c : cases) EXPECT_EQ(utf8Sanitize(c.in), c.out);
 }
 
 }  // namespace

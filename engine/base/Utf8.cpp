@@ -1,6 +1,6 @@
 #include "Utf8.h"
 
-namespace engine::ui {
+namespace engine {
 
 namespace {
 
@@ -29,12 +29,13 @@ size_t sequenceLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string utf8Sanitize(const std::string& text) {
+std::string utf8Sanitize(const std::string& text, const std::string& replacement) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const size_t n = sequenceLength(text, i);
         if (n == 0) {
+            out += replacement;
             ++i;
             continue;
         }
@@ -42,6 +43,15 @@ std::string utf8Sanitize(const std::string& text) {
         i += n;
     }
     return out;
+}
+
+bool utf8IsValid(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = sequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
 
 size_t utf8Length(const std::string& text) {
@@ -68,4 +78,4 @@ bool utf8PopBack(std::string& text) {
     return true;
 }
 
-}  // namespace engine::ui
+}  // namespace engine
