@@ -78,6 +78,7 @@ protected:
         shellHooks() = ShellHooks();
         host().reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
+        store().waitForWrites();  // the settings writer may still be saving into the folder
         std::filesystem::remove_all(root_);
     }
 

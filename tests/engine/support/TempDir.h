@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/base/SettingsStore.h"
+
 namespace testsupport {
 
 class TempDir {
@@ -15,6 +17,8 @@ public:
         path_ = made ? made : "";
     }
     ~TempDir() {
+        // The settings store's writer thread may still be saving into this folder.
+        engine::SettingsStore::getInstance().waitForWrites();
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
