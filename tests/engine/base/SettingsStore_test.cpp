@@ -355,6 +355,7 @@ TEST_F(SettingsStoreTest, AFailedSaveKeepsTheValuesAndIsLoggedOnce) {
 TEST_F(SettingsStoreTest, AStaleTemporaryFileFromACrashIsIgnored) {
     store().setIntegerForKey("Coin", 500);
     ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWrites());  // the crash came after this save
     writeRaw(file() + ".tmp", "{\"values\": {\"Coi");
     relaunch();
     EXPECT_EQ(store().getIntegerForKey("Coin"), 500);
