@@ -268,8 +268,14 @@ void PlayArea::touchRemovePopup(const engine::Vec2& world) {
 void PlayArea::RemovePlayer(int colour) {
     const int oldTotal = state.TotalNoPlayer;
     const bool hadTurn = colour == state.currentPlayer;
+    int squares[ludo::kTokens] = {};
+    for (int k = 1; k <= ludo::kTokens && colour >= 1 && colour < ludo::kSlots; ++k) squares[k - 1] = state.cookery_current[colour][k];
     if (!ludo::removeColour(state, colour)) return;
     syncGlobals();
+    // Tokens that shared a square with the removed ones spread out again.
+    for (int square : squares) {
+        if (square > 0) checkCookeryPosition(square);
+    }
     for (int k = 1; k <= ludo::kTokens; ++k) {
         engine::Sprite* token = cookerySprite[colour][k];
         token->stopAllActions();
