@@ -152,6 +152,10 @@ protected:
     virtual void onChoiceOffered(int offeredTokens);
     // The same colour throws again: dice ready, input on.
     virtual void onRollAgain();
+    // A token of the colour to move starts or stops pulsing as movable (the star boards sparkle it).
+    virtual void onPulse(int /*colour*/, int /*token*/, bool /*on*/) {}
+    // The scale, before the layout scale, at which a token comes to rest on its finishing spot.
+    virtual float finishedTokenScale() const;
     // Whether a touch may act on the dice and tokens now.
     virtual bool boardTakesTouches() const { return true; }
     // The name shown for a colour on its result row.

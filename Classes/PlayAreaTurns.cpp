@@ -75,6 +75,7 @@ void PlayArea::startPulse(int token) {
     auto* beat = engine::Sequence::create(engine::ScaleTo::create(1.0f, (scale_cookery + 0.2f) * ls),
                                           engine::ScaleTo::create(1.0f, (scale_cookery - 0.2f) * ls));
     sprite->runAction(engine::RepeatForever::create(beat));
+    onPulse(state.currentPlayer, token, true);
 }
 
 void PlayArea::checkCookeryIsReadyForRun() {
@@ -113,7 +114,9 @@ void PlayArea::moveCookery(int token) {
     }
     setToucheOff(0);
     for (int k = 1; k <= ludo::kTokens; ++k) {
-        if (cookerySprite[c][k]->getNumberOfRunningActions() == 1) restToken(c, k);
+        if (cookerySprite[c][k]->getNumberOfRunningActions() != 1) continue;
+        restToken(c, k);
+        onPulse(c, k, false);
     }
     engine::Sprite* sprite = cookerySprite[c][token];
     writeRestingScale(sprite, scale_cookery);
@@ -147,9 +150,10 @@ void PlayArea::moveCookery(int token) {
 namespace {
 
 // One step: a move and a hop at once, then the step's sound.
-engine::FiniteTimeAction* step(PlayArea* area, const engine::Vec2& target, float ls, const char* sound) {
+engine::FiniteTimeAction* step(PlayArea* area, const engine::Vec2& target, float ls, const char* sound,
+                               float restScale = scale_cookery) {
     auto* hop = engine::Sequence::create(engine::ScaleTo::create(dice_speed / 2, (scale_cookery + 0.2f) * ls),
-                                         engine::ScaleTo::create(dice_speed / 2, scale_cookery * ls));
+                                         engine::ScaleTo::create(dice_speed / 2, restScale * ls));
     const std::string effect = sound;
     return engine::Sequence::create(engine::Spawn::create(engine::MoveTo::create(dice_speed, target), hop),
                                     engine::CallFunc::create([area, effect] { area->playSound(effect); }));
@@ -184,7 +188,8 @@ void PlayArea::runColumnMove(const ludo::MovePlan& plan) {
     std::vector<engine::FiniteTimeAction*> chain;
     chain.push_back(engine::DelayTime::create(dice_speed));
     for (int i = 0; i < plan.stepCount; ++i) {
-        chain.push_back(step(this, pointOf(c, plan.steps[i].place), layoutScale(), stepSound(plan.steps[i].sound)));
+        chain.push_back(step(this, pointOf(c, plan.steps[i].place), layoutScale(), stepSound(plan.steps[i].sound),
+                             plan.steps[i].place.kind == ludo::Place::Finish ? finishedTokenScale() : scale_cookery));
     }
     sprite->runAction(engine::Sequence::create(chain));
 
@@ -313,3 +318,5 @@ void PlayArea::writeResultRow(int row, int colour) {
     std::snprintf(token, sizeof token, "cookery_%d.png", colour);
     if (rankToken[row]) rankToken[row]->setTexture(token);
 }
+
+float PlayArea::finishedTokenScale() const { return scale_cookery; }
