@@ -139,30 +139,41 @@ void FacebookBridge::onAPI(const std::string& tag, const std::string& jsonData) 
     }
 }
 
-void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFields) {
+bool readProfileAnswer(const std::string& jsonText, SocialProfileAnswer& out) {
+    out = SocialProfileAnswer();
     engine::JsonValue answer;
     if (!engine::parseJson(jsonText, answer) || !answer.isObject()) {
         engine::log("Profile answer is not a JSON object; ignored");
-        return;
+        return false;
     }
     // Without a user id the answer names nobody: no social identity, no picture.
-    const std::string id = textOf(answer, "id");
-    if (id.empty()) {
+    out.id = textOf(answer, "id");
+    if (out.id.empty()) {
         engine::log("Profile answer has no user id; ignored");
-        return;
+        return false;
     }
-    const std::string url = textOf(answer.getObject("picture").getObject("data"), "url");
-    if (url.empty()) {
+    out.pictureUrl = textOf(answer.getObject("picture").getObject("data"), "url");
+    out.name = cutTextWithEllipsis(textOf(answer, "name"), kShownNameMaxBytes);
+    out.firstName = textOf(answer, "first_name");
+    out.lastName = textOf(answer, "last_name");
+    out.email = textOf(answer, "email");
+    return true;
+}
+
+void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFields) {
+    SocialProfileAnswer answer;
+    if (!readProfileAnswer(jsonText, answer)) return;
+    if (answer.pictureUrl.empty()) {
         engine::log("Profile answer has no picture address");
     } else {
-        getUserPhoto(url);
+        getUserPhoto(answer.pictureUrl);
     }
     if (!fillFields) return;
-    my_info.FBUserId = id;
-    my_info.PlayerName = cutTextWithEllipsis(textOf(answer, "name"), kShownNameMaxBytes);
-    my_info.PlayerFirstName = textOf(answer, "first_name");
-    my_info.PlayerLastName = textOf(answer, "last_name");
-    my_info.PlayerEmail = textOf(answer, "email");
+    my_info.FBUserId = answer.id;
+    my_info.PlayerName = answer.name;
+    my_info.PlayerFirstName = answer.firstName;
+    my_info.PlayerLastName = answer.lastName;
+    my_info.PlayerEmail = answer.email;
 }
 
 void FacebookBridge::getUserPhoto(const std::string& url) {

@@ -66,6 +66,14 @@ private:
 // refresh of the profile load).
 void registerFacebookBridgeHooks();
 
+// The fields of a profile answer ("me" or another user), each empty when missing or not text;
+// the name is already cut for showing.
+struct SocialProfileAnswer {
+    std::string id, name, firstName, lastName, email, pictureUrl;
+};
+// False (and a log line) for an answer that is not a JSON object or names no user id.
+bool readProfileAnswer(const std::string& jsonText, SocialProfileAnswer& out);
+
 // True for an http or https address; anything else (files, other schemes) is never fetched.
 bool isFetchablePictureUrl(const std::string& url);
 // True when `bytes` start like a picture file the engine can read (PNG, JPEG, GIF, BMP, WebP).
