@@ -120,7 +120,10 @@ bool Value::fromJson(const std::string& text, Value& out, std::string* error) {
     std::string err;
     // The parser throws on a number beyond a double (1e999): that is a file error like any other.
     try {
-        err = picojson::parse(p, text);
+        const auto end = picojson::parse(p, text.begin(), text.end(), &err);
+        if (err.empty() && text.find_first_not_of(" \t\r\n", static_cast<size_t>(end - text.begin())) != std::string::npos) {
+            err = "text after the value";
+        }
     } catch (const std::exception& e) {
         err = std::string("a number is out of range") + (*e.what() ? ": " : "") + e.what();
     }

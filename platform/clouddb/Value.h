@@ -45,7 +45,7 @@ public:
     bool hasChild(const std::string& key) const;
 
     std::string toJson() const;
-    // False (and `out` untouched) when `text` is not JSON.
+    // False (and `out` untouched) when `text` is not one JSON value (text after it included).
     static bool fromJson(const std::string& text, Value& out, std::string* error = nullptr);
 
     bool operator==(const Value& o) const;

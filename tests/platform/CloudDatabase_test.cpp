@@ -156,15 +156,18 @@ TEST_F(CloudDatabaseTest, LatencyDelaysCompletionByGameTime) {
 
 TEST_F(CloudDatabaseTest, CorruptFileFailsReadsAndIsNeverOverwritten) {
     const auto file = dir_ / "db.json";
-    { std::ofstream(file) << "{\"users\": {broken"; }
-    auto r = a_->getReference("users").getValue();
-    auto w = a_->getReference("users/user_1/Coin").setValue(1);
-    ASSERT_TRUE(waitFor(r) && waitFor(w));
-    EXPECT_EQ(r.error(), cdb::Error::OperationFailed);
-    EXPECT_EQ(w.error(), cdb::Error::OperationFailed);
-    std::ifstream in(file);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "{\"users\": {broken");
+    for (const std::string broken : {"{\"users\": {broken", "{\"users\": {}} and more"}) {
+        SCOPED_TRACE(broken);
+        { std::ofstream(file, std::ios::trunc) << broken; }
+        auto r = a_->getReference("users").getValue();
+        auto w = a_->getReference("users/user_1/Coin").setValue(1);
+        ASSERT_TRUE(waitFor(r) && waitFor(w));
+        EXPECT_EQ(r.error(), cdb::Error::OperationFailed);
+        EXPECT_EQ(w.error(), cdb::Error::OperationFailed);
+        std::ifstream in(file);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, broken);
+    }
 }
 
 // A number too large for a double once made the parser throw: the operation never completed.

@@ -1,0 +1,28 @@
+// A cloud record as another device (or anyone with the database) may have written it, adopted
+// into the profile: every field is checked, and coins never go below zero.
+#include <cstdlib>
+#include <string>
+
+#include "Database.h"
+#include "FuzzSupport.h"
+#include "GameGlobals.h"
+#include "engine/base/SettingsStore.h"
+#include "platform/clouddb/Value.h"
+
+namespace cdb = platform::clouddb;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::quietHeadless();
+    static const bool ready = [] {
+        engine::SettingsStore::getInstance().setFile(fuzzsupport::scratchDir() + "values.json");
+        return true;
+    }();
+    (void)ready;
+    cdb::Value record;
+    if (!cdb::Value::fromJson(std::string(reinterpret_cast<const char*>(data), size), record)) return 0;
+    my_info = PlayerAllInfo();
+    my_info.Coin = 500;
+    Database::getInstance()->updateUserData(cdb::DataSnapshot("user_1", record));
+    if (my_info.Coin < 0 || (record.isMap() && my_info.UserId.empty())) std::abort();
+    return 0;
+}
