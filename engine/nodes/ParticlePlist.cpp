@@ -1,7 +1,14 @@
 #include "ParticlePlist.h"
 
+#include <plist/plist.h>
+
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+
+#include "engine/base/Base64.h"
 
 namespace engine {
 
@@ -27,272 +34,130 @@ double PlistValue::asNumber(double fallback) const {
     }
 }
 
+bool PlistValue::asInt(int& out) const {
+    const double v = asNumber(NAN);
+    // The bounds are exact doubles; anything past them (or NaN) has no int to convert to.
+    if (!(v >= double(INT_MIN) && v <= double(INT_MAX))) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 namespace {
 
-class PlistReader {
-public:
-    explicit PlistReader(const std::string& xml) : s_(xml) {}
+constexpr int kMaxDepth = 64;  // emitters nest two levels; a deeper file is not one of them
 
-    bool read(PlistValue& root, std::string& error) {
-        skipProlog();
-        std::string name;
-        bool selfClosing = false;
-        if (!openTag(name, selfClosing)) return fail(error, "no root element");
-        if (name == "plist") {
-            if (selfClosing) return fail(error, "empty plist");
-            skipMisc();
-            if (!value(root)) return fail(error, error_);
-            skipMisc();
-            if (!closeTag("plist")) return fail(error, "missing </plist>");
-        } else {
-            // Some tools write a bare <dict> document; accept it.
-            if (!valueFromTag(name, selfClosing, root)) return fail(error, error_);
-        }
-        skipMisc();
-        if (pos_ != s_.size()) return fail(error, "text after the document");
-        return true;
-    }
+struct PlistFree {
+    void operator()(void* node) const { plist_free(node); }
+};
 
-private:
-    bool fail(std::string& error, const std::string& why) {
-        error = why + " (at byte " + std::to_string(pos_) + ")";
+// libplist hands out its texts in malloc'd memory.
+std::string takeText(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+bool convert(plist_t node, PlistValue& out, int depth, std::string& error) {
+    if (depth > kMaxDepth) {
+        error = "nested too deep";
         return false;
     }
-    bool setError(const std::string& why) {
-        if (error_.empty()) error_ = why;
-        return false;
-    }
-
-    bool startsWith(const char* lit) const { return s_.compare(pos_, std::char_traits<char>::length(lit), lit) == 0; }
-
-    void skipSpace() {
-        while (pos_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-    }
-
-    // Whitespace, comments and processing instructions.
-    void skipMisc() {
-        for (;;) {
-            skipSpace();
-            if (startsWith("<!--")) {
-                const size_t end = s_.find("-->", pos_ + 4);
-                pos_ = end == std::string::npos ? s_.size() : end + 3;
-            } else if (startsWith("<?")) {
-                const size_t end = s_.find("?>", pos_ + 2);
-                pos_ = end == std::string::npos ? s_.size() : end + 2;
-            } else {
-                return;
-            }
-        }
-    }
-
-    void skipProlog() {
-        for (;;) {
-            skipMisc();
-            if (!startsWith("<!DOCTYPE")) return;
-            const size_t end = s_.find('>', pos_);
-            pos_ = end == std::string::npos ? s_.size() : end + 1;
-        }
-    }
-
-    // Reads "<name attrs>" or "<name/>"; attributes are skipped.
-    bool openTag(std::string& name, bool& selfClosing) {
-        skipMisc();
-        if (pos_ >= s_.size() || s_[pos_] != '<' || startsWith("</")) return false;
-        ++pos_;
-        name.clear();
-        while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_' || s_[pos_] == '-'))
-            name += s_[pos_++];
-        if (name.empty()) return false;
-        char quote = 0;
-        while (pos_ < s_.size()) {
-            const char c = s_[pos_];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                selfClosing = pos_ > 0 && s_[pos_ - 1] == '/';
-                ++pos_;
-                return true;
-            }
-            ++pos_;
-        }
-        return false;
-    }
-
-    bool closeTag(const std::string& name) {
-        skipMisc();
-        const std::string tag = "</" + name;
-        if (!startsWith(tag.c_str())) return false;
-        pos_ += tag.size();
-        skipSpace();
-        if (pos_ >= s_.size() || s_[pos_] != '>') return false;
-        ++pos_;
-        return true;
-    }
-
-    // Character data up to the next '<', entities decoded; CDATA sections kept verbatim.
-    bool text(std::string& out) {
-        out.clear();
-        while (pos_ < s_.size()) {
-            if (startsWith("<![CDATA[")) {
-                const size_t end = s_.find("]]>", pos_ + 9);
-                if (end == std::string::npos) return setError("unterminated CDATA");
-                out.append(s_, pos_ + 9, end - pos_ - 9);
-                pos_ = end + 3;
-                continue;
-            }
-            if (startsWith("<!--")) {
-                const size_t end = s_.find("-->", pos_ + 4);
-                if (end == std::string::npos) return setError("unterminated comment");
-                pos_ = end + 3;
-                continue;
-            }
-            const char c = s_[pos_];
-            if (c == '<') return true;
-            if (c == '&') {
-                static const struct { const char* entity; char ch; } kEntities[] = {
-                    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-                bool matched = false;
-                for (const auto& e : kEntities) {
-                    if (startsWith(e.entity)) {
-                        out += e.ch;
-                        pos_ += std::char_traits<char>::length(e.entity);
-                        matched = true;
-                        break;
-                    }
-                }
-                if (!matched) {
-                    if (!numericEntity(out)) return setError("unknown entity");
-                }
-                continue;
-            }
-            out += c;
-            ++pos_;
-        }
-        return setError("unterminated element");
-    }
-
-    // &#NN; or &#xNN; written out as UTF-8.
-    bool numericEntity(std::string& out) {
-        if (!startsWith("&#")) return false;
-        size_t p = pos_ + 2;
-        const bool hex = p < s_.size() && (s_[p] == 'x' || s_[p] == 'X');
-        if (hex) ++p;
-        const size_t end = s_.find(';', p);
-        if (end == std::string::npos || end == p || end - p > 8) return false;
-        char* stop = nullptr;
-        const std::string digits = s_.substr(p, end - p);
-        const unsigned long cp = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-        if (*stop || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-        pos_ = end + 1;
-        return true;
-    }
-
-    bool value(PlistValue& out) {
-        std::string name;
-        bool selfClosing = false;
-        if (!openTag(name, selfClosing)) return setError("expected a value element");
-        return valueFromTag(name, selfClosing, out);
-    }
-
-    bool number(const std::string& body, PlistValue& out) {
-        std::string trimmed = body;
-        while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-        size_t start = 0;
-        while (start < trimmed.size() && std::isspace(static_cast<unsigned char>(trimmed[start]))) ++start;
-        trimmed = trimmed.substr(start);
-        char* end = nullptr;
-        out.number = std::strtod(trimmed.c_str(), &end);
-        out.text = trimmed;
-        if (trimmed.empty() || *end) return setError("bad number '" + trimmed + "'");
-        return true;
-    }
-
-    bool valueFromTag(const std::string& name, bool selfClosing, PlistValue& out) {
-        if (++depth_ > 64) return setError("nested too deep");
-        const bool ok = valueBody(name, selfClosing, out);
-        --depth_;
-        return ok;
-    }
-
-    bool valueBody(const std::string& name, bool selfClosing, PlistValue& out) {
-        if (name == "true" || name == "false") {
-            out.type = PlistValue::Type::Boolean;
-            out.boolean = name == "true";
-            return selfClosing || closeTag(name) || setError("bad <" + name + ">");
-        }
-        if (name == "dict") {
+    switch (plist_get_node_type(node)) {
+        case PLIST_DICT: {
             out.type = PlistValue::Type::Dict;
-            if (selfClosing) return true;
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
             for (;;) {
-                skipMisc();
-                if (startsWith("</")) return closeTag("dict") || setError("bad </dict>");
-                std::string tag;
-                bool emptyKey = false;
-                if (!openTag(tag, emptyKey) || tag != "key") return setError("expected <key> in <dict>");
-                std::string key;
-                if (!emptyKey && (!text(key) || !closeTag("key"))) return setError("bad <key>");
-                PlistValue item;
-                if (!value(item)) return false;
-                out.dict[key] = std::move(item);
+                char* key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, it, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                const std::string name = takeText(key);
+                if (!convert(item, out.dict[name], depth + 1, error)) {
+                    std::free(it);
+                    return false;
+                }
             }
-        }
-        if (name == "array") {
-            out.type = PlistValue::Type::Array;
-            if (selfClosing) return true;
-            for (;;) {
-                skipMisc();
-                if (startsWith("</")) return closeTag("array") || setError("bad </array>");
-                PlistValue item;
-                if (!value(item)) return false;
-                out.array.push_back(std::move(item));
-            }
-        }
-        const struct { const char* tag; PlistValue::Type type; } kScalars[] = {
-            {"string", PlistValue::Type::String}, {"real", PlistValue::Type::Real},
-            {"integer", PlistValue::Type::Integer}, {"data", PlistValue::Type::Data},
-            {"date", PlistValue::Type::Date}};
-        for (const auto& scalar : kScalars) {
-            if (name != scalar.tag) continue;
-            out.type = scalar.type;
-            std::string body;
-            if (!selfClosing && (!text(body) || !closeTag(name))) return setError("bad <" + name + ">");
-            if (scalar.type == PlistValue::Type::Real || scalar.type == PlistValue::Type::Integer) return number(body, out);
-            out.text = body;
+            std::free(it);
             return true;
         }
-        return setError("unknown element <" + name + ">");
+        case PLIST_ARRAY: {
+            out.type = PlistValue::Type::Array;
+            const uint32_t n = plist_array_get_size(node);
+            out.array.resize(n);
+            for (uint32_t i = 0; i < n; ++i)
+                if (!convert(plist_array_get_item(node, i), out.array[i], depth + 1, error)) return false;
+            return true;
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* text = nullptr;
+            plist_get_string_val(node, &text);
+            out.type = PlistValue::Type::String;
+            out.text = takeText(text);
+            return true;
+        }
+        case PLIST_REAL: {
+            out.type = PlistValue::Type::Real;
+            plist_get_real_val(node, &out.number);
+            return true;
+        }
+        case PLIST_UINT: {
+            // Negative integers are kept as their two's complement.
+            uint64_t raw = 0;
+            plist_get_uint_val(node, &raw);
+            out.type = PlistValue::Type::Integer;
+            out.number = double(static_cast<int64_t>(raw));
+            return true;
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t on = 0;
+            plist_get_bool_val(node, &on);
+            out.type = PlistValue::Type::Boolean;
+            out.boolean = on != 0;
+            return true;
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            out.type = PlistValue::Type::Data;
+            out.text = base64Encode(reinterpret_cast<const uint8_t*>(bytes), bytes ? size_t(length) : 0);
+            std::free(bytes);
+            return true;
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0, micros = 0;
+            plist_get_date_val(node, &seconds, &micros);
+            out.type = PlistValue::Type::Date;
+            out.number = double(seconds) + double(micros) / 1e6;  // since 2001-01-01
+            return true;
+        }
+        default: out.type = PlistValue::Type::None; return true;
     }
-
-    const std::string& s_;
-    size_t pos_ = 0;
-    int depth_ = 0;
-    std::string error_;
-};
+}
 
 }  // namespace
 
 bool parsePlist(const std::string& xml, PlistValue& root, std::string& error) {
-    PlistValue parsed;
-    PlistReader reader(xml);
-    if (!reader.read(parsed, error)) return false;
-    root = std::move(parsed);
+    root = PlistValue();
+    if (xml.size() > UINT32_MAX) {
+        error = "too large";
+        return false;
+    }
+    plist_t raw = nullptr;
+    plist_from_xml(xml.data(), uint32_t(xml.size()), &raw);
+    const std::unique_ptr<void, PlistFree> document(raw);
+    if (!document) {
+        error = "not a well-formed XML property list";
+        return false;
+    }
+    PlistValue tree;
+    if (!convert(document.get(), tree, 0, error)) return false;
+    root = std::move(tree);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// A reader for XML property lists, the format 2-D particle editors save their emitters in:
-// dict, array, key, string, real, integer, true, false, data and date, with the five XML entities.
-// A document that is not well formed gives false and a reason, never a partial tree.
+// XML property lists, the format 2-D particle editors save their emitters in, read with libplist
+// into a plain value tree: dict, array, string, real, integer, boolean, data (kept as base64) and
+// date. A document that is not well formed, or nests deeper than an emitter ever does, gives false
+// and a reason, never a partial tree.
 #pragma once
 #include <map>
 #include <string>
@@ -20,6 +21,8 @@ struct PlistValue {
     const PlistValue* find(const std::string& key) const;
     // A number from real, integer, boolean or numeric string values; `fallback` for anything else.
     double asNumber(double fallback) const;
+    // The same as an int; false (and `out` untouched) when it is no number or outside int's range.
+    bool asInt(int& out) const;
 };
 
 bool parsePlist(const std::string& xml, PlistValue& root, std::string& error);

@@ -1,6 +1,7 @@
 #include "ParticleSystem.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/base/FileUtils.h"
@@ -57,12 +58,20 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::readConfig(const PlistValue& d, ParticleConfig& c) {
-    // Every number is checked: a non-finite value from a damaged file keeps the default.
+    // Every number is checked: one a float or an int cannot hold keeps the default, with a line.
     auto num = [&d](const char* key, float fallback) {
         const PlistValue* v = d.find(key);
         if (!v) return fallback;
         const double x = v->asNumber(fallback);
-        return std::isfinite(x) ? float(x) : fallback;
+        if (std::isfinite(x) && std::fabs(x) <= double(FLT_MAX)) return float(x);
+        log("ParticleSystem: \"%s\" is out of range; its default is kept", key);
+        return fallback;
+    };
+    auto integer = [&d](const char* key, int fallback) {
+        const PlistValue* v = d.find(key);
+        int out = fallback;
+        if (v && !v->asInt(out)) log("ParticleSystem: \"%s\" is out of range; its default is kept", key);
+        return out;
     };
     auto color = [&](const char* prefix, const Color4F& fallback) {
         const std::string p = prefix;
@@ -72,10 +81,10 @@ void ParticleSystem::readConfig(const PlistValue& d, ParticleConfig& c) {
     c.totalParticles = int(std::max(0.0f, std::min(100000.0f, num("maxParticles", float(c.totalParticles)))));
     c.duration = num("duration", c.duration);
     c.emissionRate = num("emissionRate", c.emissionRate);
-    c.mode = int(num("emitterType", c.mode == ParticleConfig::EmitterMode::Radius ? 1.0f : 0.0f)) == 1
+    c.mode = integer("emitterType", c.mode == ParticleConfig::EmitterMode::Radius ? 1 : 0) == 1
                  ? ParticleConfig::EmitterMode::Radius
                  : ParticleConfig::EmitterMode::Gravity;
-    const int positionType = int(num("positionType", float(int(c.positionType))));
+    const int positionType = integer("positionType", int(c.positionType));
     if (positionType >= 0 && positionType <= 2) c.positionType = ParticleConfig::PositionType(positionType);
     c.sourcePosition = Vec2(num("sourcePositionx", c.sourcePosition.x), num("sourcePositiony", c.sourcePosition.y));
     c.positionVar = Vec2(num("sourcePositionVariancex", c.positionVar.x), num("sourcePositionVariancey", c.positionVar.y));
@@ -110,8 +119,7 @@ void ParticleSystem::readConfig(const PlistValue& d, ParticleConfig& c) {
     c.rotatePerSecond = num("rotatePerSecond", c.rotatePerSecond);
     c.rotatePerSecondVar = num("rotatePerSecondVariance", c.rotatePerSecondVar);
     if (d.find("blendFuncSource") || d.find("blendFuncDestination"))
-        c.blend = blendFromFactors(int(num("blendFuncSource", float(kGlSrcAlpha))),
-                                   int(num("blendFuncDestination", float(kGlOneMinusSrcAlpha))));
+        c.blend = blendFromFactors(integer("blendFuncSource", kGlSrcAlpha), integer("blendFuncDestination", kGlOneMinusSrcAlpha));
     if (const PlistValue* t = d.find("textureFileName"); t && t->type == PlistValue::Type::String) c.textureFile = t->text;
 }
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/Base64.h"
@@ -113,7 +114,7 @@ TEST_F(ParticleTest, BadFilesGiveNullAndALogLine) {
     const Case cases[] = {
         {"broken.plist", "<plist><dict><key>maxParticles</key><real>3</real>", "not a property list"},
         {"wrongtag.plist", "<plist><dict><key>a</key><banana>1</banana></dict></plist>", "not a property list"},
-        {"badnumber.plist", "<plist><dict><key>a</key><real>1.2.3</real></dict></plist>", "not a property list"},
+        {"mismatched.plist", "<plist><dict><key>a</key><real>1</integer></dict></plist>", "not a property list"},
         {"array.plist", "<plist><array><real>1</real></array></plist>", "no emitter dictionary"},
         {"empty.plist", "", "not a property list"},
         {"binary.plist", "bplist00\x01\x02", "not a property list"},
@@ -185,6 +186,30 @@ TEST_F(ParticleTest, NonNumbersInAGoodFileKeepTheirDefaults) {
     EXPECT_EQ(system->getConfig().totalParticles, 1);
 }
 
+// Numbers no int (or float) can hold once reached a plain conversion: undefined behaviour.
+TEST_F(ParticleTest, NumbersOutOfRangeKeepTheirDefaultsWithALogLine) {
+    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/plist-int-overflow.plist", std::ios::binary);
+    const std::string overflow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(overflow.empty());
+    writeFile("overflow.plist", overflow);
+    writeFile("huge.plist", plist("  <key>maxParticles</key>\n  <integer>-99999999999</integer>\n"
+                                  "  <key>speed</key>\n  <real>1e300</real>\n"
+                                  "  <key>blendFuncDestination</key>\n  <real>-1e300</real>\n"));
+    const ParticleConfig defaults;
+    for (const char* name : {"overflow.plist", "huge.plist"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        ParticleSystem* system = ParticleSystem::create(name);
+        ASSERT_NE(system, nullptr);
+        const ParticleConfig& c = system->getConfig();
+        EXPECT_EQ(c.mode, defaults.mode);
+        EXPECT_EQ(c.positionType, defaults.positionType);
+        EXPECT_EQ(c.blend, defaults.blend);
+        EXPECT_FLOAT_EQ(c.speed, defaults.speed);
+        EXPECT_TRUE(logs.contains("out of range; its default is kept"));
+    }
+}
+
 TEST_F(ParticleTest, PlistReaderHandlesEntitiesCommentsAndNesting) {
     PlistValue root;
     std::string error;
@@ -205,6 +230,10 @@ TEST_F(ParticleTest, PlistReaderHandlesEntitiesCommentsAndNesting) {
     std::string deep = "<plist>";
     for (int i = 0; i < 200; ++i) deep += "<array>";
     EXPECT_FALSE(parsePlist(deep, root, error));
+    for (int i = 0; i < 200; ++i) deep += "</array>";
+    deep += "</plist>";
+    EXPECT_FALSE(parsePlist(deep, root, error)) << "well formed, but deeper than any emitter";
+    EXPECT_EQ(error, "nested too deep");
 }
 
 TEST_F(ParticleTest, OneShotSystemRemovesItselfAfterItsParticlesDie) {
