@@ -85,7 +85,7 @@ bool PlayArea::init() {
     if (auto* background = engine::Sprite::create(numbered("MN_bg_%d.png", GameMode))) {
         background->setPosition(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
         background->setScale(BackgroundScale);
-        addChild(background, -10);
+        addChild(background);
     }
 
     for (int c = 1; c < ludo::kSlots; ++c) savedPlayerEnable[c] = isPlayerEnable[c];
@@ -96,12 +96,13 @@ bool PlayArea::init() {
     if (setup.hasRemovePlayer) CreateRemovePlayerPopup();
 
     // Kept stopped for the finishing celebration.
-    for (const char* plist : {"color_star_particle.plist", "fullscreen_star.plist"}) {
-        if (auto* particles = engine::ParticleSystem::create(plist)) {
-            particles->stopSystem();
-            particles->setPosition(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
-            addChild(particles, 150);
-        }
+    starBurst = engine::ParticleSystem::create("color_star_particle.plist");
+    fullscreenStars = engine::ParticleSystem::create("fullscreen_star.plist");
+    for (engine::ParticleSystem* particles : {starBurst, fullscreenStars}) {
+        if (!particles) continue;
+        particles->stopSystem();
+        particles->setPosition(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
+        addChild(particles, 150);
     }
 
     engine::Audio& audio = engine::Audio::getInstance();
@@ -322,6 +323,34 @@ void PlayArea::buttonClickAction(engine::Node* sprite) {
     const float scale = sprite->getScale();
     sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, scale + scale / 10),
                                                engine::ScaleTo::create(0.2f, scale)));
+}
+
+void PlayArea::buttonSelectionAction(engine::Node* sprite) {
+    if (!sprite) return;
+    const float scale = sprite->getScale();
+    sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(0.2f, scale + scale / 10), engine::ScaleTo::create(0.2f, scale))));
+}
+
+void PlayArea::ShowAd(float) {
+    scheduleOnce([this](float) { showAd(); }, 0.2f, "ShowAd");
+}
+
+void PlayArea::startTollCompletePart(float) {
+    const ludo::Point crown = setup.board.crownPos[state.currentPlayer];
+    playToolCompleteParticle(design(crown.x, crown.y));
+}
+
+void PlayArea::playToolCompleteParticle(engine::Vec2 where) {
+    if (starBurst) {
+        starBurst->setPosition(where);
+        starBurst->resetSystem();
+    }
+    playSound("Change_Sound.mp3");
+    if (engine::random(1, 4) == 1) {
+        static const char* const kCheers[] = {"cool.mp3", "ohwow.mp3", "pretty.mp3", "wow.mp3"};
+        playSound(kCheers[engine::random(0, 3)]);
+    }
 }
 
 void PlayArea::writeRestingScale(engine::Node* sprite, float scale) {

@@ -21,6 +21,7 @@ namespace engine {
 class Animation;
 class Event;
 class Label;
+class ParticleSystem;
 class Scene;
 class Sprite;
 class Touch;
@@ -82,6 +83,12 @@ public:
     void changeTag(engine::Node* sprite, int tag);
     void playSound(const std::string& file);
     void buttonClickAction(engine::Node* sprite);
+    // Kept for the boards that celebrate: an endless press pulse, an interstitial 0.2 s later,
+    // and a star burst with a chime and, one time in four, a cheer.
+    void buttonSelectionAction(engine::Node* sprite);
+    void ShowAd(float);
+    void startTollCompletePart(float = 0);
+    void playToolCompleteParticle(engine::Vec2 where);
 
     // ---- Input
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
@@ -193,6 +200,8 @@ private:
     void leaveTo(engine::Scene* scene);
     void updateRemoveButton();
 
+    engine::ParticleSystem* starBurst = nullptr;
+    engine::ParticleSystem* fullscreenStars = nullptr;
     ludo::MovePlan lastPlan;  // the move whose animation is running
     bool leaving = false;
 };
