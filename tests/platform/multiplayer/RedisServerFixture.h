@@ -2,7 +2,7 @@
 // disk. Started in the constructor and shut down (killed if need be) in the destructor.
 #pragma once
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +13,6 @@
 
 #include "engine/support/TempDir.h"
 #include "platform/multiplayer/RedisConnection.h"
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -28,7 +26,14 @@ public:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (::posix_spawnp(&pid_, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        // The server dies with the test process, even when a test crashes.
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::execvp("redis-server", argv.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 100 && pid_ && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~RedisServer() {

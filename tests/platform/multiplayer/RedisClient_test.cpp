@@ -1,0 +1,328 @@
+// The Redis client and the room functions on a real redis-server: what the server refuses, how a
+// member that stops answering goes, when a room's keys go, and the private local server.
+#include "platform/multiplayer/RedisClient.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/multiplayer/RedisServerFixture.h"
+
+using namespace platform::multiplayer;
+
+namespace {
+
+// Records what the client reports, one line per callback of interest.
+struct Recorder : Listener {
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, EventContent>> events;
+    int lastJoinCode = -1;
+    int localNr = 0;
+    bool connected = false;
+    bool lost = false;
+
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+    void onDebugOutput(int, const std::string& text) override { lines.push_back("debug " + text); }
+    void onConnectionError(int code) override {
+        lost = true;
+        lines.push_back("connection error " + std::to_string(code));
+    }
+    void onClientError(int code) override { lines.push_back("client error " + std::to_string(code)); }
+    void onWarning(int code) override { lines.push_back("warning " + std::to_string(code)); }
+    void onServerError(int code) override { lines.push_back("server error " + std::to_string(code)); }
+    void onPlayerJoined(int nr, const std::vector<int>&, const Player&) override {
+        lines.push_back("joined " + std::to_string(nr));
+    }
+    void onPlayerLeft(int nr, bool inactive) override {
+        lines.push_back("left " + std::to_string(nr) + (inactive ? " inactive" : " for good"));
+    }
+    void onCustomEvent(int sender, uint8_t code, const EventContent& content) override {
+        events.push_back({sender, content});
+        lines.push_back("event " + std::to_string(code) + " from " + std::to_string(sender));
+    }
+    void onConnectResult(int code, const std::string&, const std::string&, const std::string&) override {
+        connected = code == 0;
+        lines.push_back("connect " + std::to_string(code));
+    }
+    void onDisconnected() override { lines.push_back("disconnected"); }
+    void result(int nr, int code) {
+        lastJoinCode = code;
+        if (code == 0) localNr = nr;
+    }
+    void onCreateRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
+    void onJoinOrCreateRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
+    void onJoinRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
+    void onJoinRandomRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
+    void onLeaveRoomResult(int code, const std::string&) override { lines.push_back("leave " + std::to_string(code)); }
+    void onLobbyJoined() override {}
+    void onLobbyLeft() override {}
+    void onFindFriendsAnswer() override {}
+    void onLobbyStatsAnswer(const std::vector<LobbyStats>&) override {}
+    void onWebCallAnswer() override {}
+    void onRoomListUpdated() override {}
+    void onRoomPropertiesChanged(const Properties&) override {}
+    void onPlayerPropertiesChanged(int, const Properties&) override {}
+    void onAppStatsUpdated() override {}
+    void onLobbyStatsUpdate(const std::vector<LobbyStats>&) override {}
+    void onCacheSliceChanged(int) override {}
+    void onMasterClientChanged(int newNr, int) override { lines.push_back("master " + std::to_string(newNr)); }
+    void onCustomAuthStep() override {}
+    void onAvailableRegions(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+    void onAuthSecretReceived(const std::string&) override {}
+    void onDirectMessage() override {}
+    void onCustomOperationResponse() override {}
+};
+
+struct Device {
+    Recorder recorder;
+    std::unique_ptr<Client> client;
+    std::string userId;
+};
+
+RedisClientConfig quickConfig(const std::string& url) {
+    RedisClientConfig config;
+    config.server = url;
+    config.heartbeatMs = 100;
+    config.unseenMs = 800;
+    return config;
+}
+
+class RedisClientTest : public ::testing::Test {
+protected:
+    testsupport::RedisServer server;
+    std::vector<std::unique_ptr<Device>> devices;
+
+    Device& add() { return add(quickConfig(server.url())); }
+    Device& add(const RedisClientConfig& config) {
+        auto d = std::make_unique<Device>();
+        d->userId = std::to_string(500 + devices.size());
+        d->client = createRedisClient(d->recorder, config);
+        devices.push_back(std::move(d));
+        return *devices.back();
+    }
+
+    bool until(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            for (auto& d : devices) d->client->service();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    bool connect(Device& d) {
+        d.client->connect(d.userId, "Android");
+        if (!until([&] { return d.client->getState() == ClientState::WaitingForRegion; })) return false;
+        d.client->selectRegion("local");
+        return until([&] { return d.recorder.connected; });
+    }
+
+    int join(Device& d, const std::function<void()>& request) {
+        d.recorder.lastJoinCode = -1;
+        request();
+        until([&] { return d.recorder.lastJoinCode != -1; });
+        return d.recorder.lastJoinCode;
+    }
+
+    static RoomOptions options(int seats, int64_t playerTtlMs = 500000000, int64_t emptyTtlMs = 60000) {
+        RoomOptions o;
+        o.maxPlayers = seats;
+        o.playerTtlMs = playerTtlMs;
+        o.emptyRoomTtlMs = emptyTtlMs;
+        return o;
+    }
+};
+
+TEST_F(RedisClientTest, FullClosedAndInvisibleRoomsAreNeverJoinedButTakeTheirMembersBack) {
+    Device& a = add();
+    Device& b = add();
+    Device& c = add();
+    for (Device* d : {&a, &b, &c}) ASSERT_TRUE(connect(*d));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("duel", options(2)); }), 0);
+    EXPECT_EQ(join(b, [&] { b.client->opCreateRoom("duel", options(2)); }), kErrorGameExists);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("duel", false); }), 0);
+    EXPECT_EQ(b.recorder.localNr, 2);
+    EXPECT_EQ(join(c, [&] { c.client->opJoinRoom("duel", false); }), kErrorGameFull);
+    EXPECT_EQ(join(c, [&] { c.client->opJoinRandomRoom(2); }), kErrorNoRandomMatch);
+
+    // b steps out keeping the seat; the room is then closed: nobody new comes in, b does.
+    b.client->opLeaveRoom(true);
+    ASSERT_TRUE(until([&] { return b.recorder.has("leave 0"); }));
+    a.client->setRoomOpen(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(join(c, [&] { c.client->opJoinRoom("duel", false); }), kErrorGameClosed);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("duel", true); }), 0);
+    EXPECT_EQ(b.recorder.localNr, 2);
+
+    ASSERT_EQ(join(c, [&] { c.client->opCreateRoom("hidden", options(4)); }), 0);
+    c.client->setRoomVisible(false);
+    Device& d = add();
+    ASSERT_TRUE(connect(d));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(join(d, [&] { d.client->opJoinRoom("hidden", false); }), kErrorGameClosed);
+    EXPECT_EQ(join(d, [&] { d.client->opJoinRandomRoom(4); }), kErrorNoRandomMatch);
+}
+
+TEST_F(RedisClientTest, AForgedSenderOrABadSecretIsRefused) {
+    Device& a = add();
+    Device& b = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_TRUE(connect(b));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("r", options(4)); }), 0);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("r", false); }), 0);
+    const auto* control = dynamic_cast<RedisClientControl*>(b.client.get());
+    const std::string base = control->roomKeyForTests();
+    const std::string secretB = control->secretForTests();
+
+    // b raising as player 1: the secret is b's, not player 1's.
+    EXPECT_EQ(server.command({"FCALL", "ludo_raise", "1", base, "1", secretB, "99", "2", "5:1:02:i6"}).str.substr(0, 9),
+              "BADSECRET");
+    EXPECT_EQ(server.command({"FCALL", "ludo_rejoin", "1", base, a.userId, "0000"}).str.substr(0, 9), "BADSECRET");
+    EXPECT_EQ(server.command({"FCALL", "ludo_props", "1", base, "1", "guess", "99", "r", "k", "i1"}).str.substr(0, 9),
+              "BADSECRET");
+    b.client->opRaiseEvent(2, {{{0, Value::ofInt(2)}, {1, Value::ofInt(4)}}});
+    ASSERT_TRUE(until([&] { return !a.recorder.events.empty(); }));
+    // b's own secret with a payload no client would send: stamped as b's, refused by a as malformed.
+    EXPECT_EQ(server.command({"FCALL", "ludo_raise", "1", base, "2", secretB, "1000", "2", "garbage"}).text(), "OK");
+    ASSERT_TRUE(until([&] { return a.recorder.has("warning " + std::to_string(kErrorRequestRefused)); }));
+    ASSERT_EQ(a.recorder.events.size(), 1u);
+    EXPECT_EQ(a.recorder.events[0].first, 2);
+}
+
+TEST_F(RedisClientTest, OversizedPropertiesAndEventsAreRefused) {
+    Device& a = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("big", options(2)); }), 0);
+    const auto* control = dynamic_cast<RedisClientControl*>(a.client.get());
+    EXPECT_FALSE(a.client->opRaiseEvent(1, {{{1, Value::ofText(std::string(5000, 'e'))}}}));
+    a.client->addRoomProperties({{"photo", Value::ofText(std::string(300 * 1024, 'p'))}});
+    EXPECT_TRUE(a.recorder.has("client error " + std::to_string(kErrorRequestRefused)));
+    EXPECT_EQ(readText(a.client->getCurrentRoom().properties, "photo"), "");
+    // The server holds the same limits and types for a client that skips its own checks.
+    const std::string base = control->roomKeyForTests();
+    const std::string secret = control->secretForTests();
+    EXPECT_EQ(server.command({"FCALL", "ludo_props", "1", base, "1", secret, "50", "r", "k", "s" + std::string(262145, 'x')})
+                  .str.substr(0, 8),
+              "TOOLARGE");
+    for (const char* bad : {"i2147483648", "b2", "fnan", "q1", ""})
+        EXPECT_EQ(server.command({"FCALL", "ludo_props", "1", base, "1", secret, "51", "r", "k", bad}).str.substr(0, 8),
+                  "BADVALUE")
+            << bad;
+    EXPECT_EQ(server.command({"FCALL", "ludo_raise", "1", base, "1", secret, "52", "2", std::string(4097, 'e')})
+                  .str.substr(0, 8),
+              "TOOLARGE");
+    // A photo well under the limit goes through.
+    a.client->addLocalPlayerProperties({{"PlayerPhoto", Value::ofText(std::string(100 * 1024, 'p'))}});
+    EXPECT_EQ(readText(a.client->getCurrentRoom().players[0].properties, "PlayerPhoto").size(), 100u * 1024);
+}
+
+// The other device of KilledDeviceBecomesInactiveThenLeaves: joins the room it is given and waits
+// to be killed. Runs only when started by that test.
+TEST(MultiplayerChild, JoinAndHang) {
+    const char* url = std::getenv("LUDO_CHILD_SERVER");
+    const char* room = std::getenv("LUDO_CHILD_ROOM");
+    if (!url || !room) GTEST_SKIP() << "started only by another test";
+    Recorder recorder;
+    auto client = createRedisClient(recorder, quickConfig(url));
+    client->connect("777", "Android");
+    for (int i = 0; i < 2000; ++i) {
+        client->service();
+        if (client->getState() == ClientState::WaitingForRegion) client->selectRegion("local");
+        if (recorder.connected && client->getState() == ClientState::Connected) client->opJoinRoom(room, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(RedisClientTest, AKilledDeviceBecomesInactiveThenLeaves) {
+    Device& a = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("kill", options(4, 1000)); }), 0);
+
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string filter = "--gtest_filter=MultiplayerChild.JoinAndHang";
+    std::vector<char*> argv = {self, filter.data(), nullptr};
+    std::string serverEnv = "LUDO_CHILD_SERVER=" + server.url();
+    std::string roomEnv = "LUDO_CHILD_ROOM=kill";
+    std::vector<char*> env = {serverEnv.data(), roomEnv.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self, nullptr, nullptr, argv.data(), env.data()), 0);
+    ASSERT_TRUE(until([&] { return a.recorder.has("joined 2"); }, 10000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 inactive"); }, 4000));
+    EXPECT_TRUE(a.client->getCurrentRoom().playerByNumber(2)->inactive);
+    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 for good"); }, 4000));
+    EXPECT_EQ(a.client->getCurrentRoom().playerByNumber(2), nullptr);
+    EXPECT_EQ(a.client->getCurrentRoom().playerCount(), 1);
+}
+
+TEST_F(RedisClientTest, ARoomsKeysShareOneHashTagAndExpireAfterItsEmptyTime) {
+    Device& a = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("brief", options(2, 500000000, 300)); }), 0);
+    a.client->addRoomProperties({{"currentPlayerNr", Value::ofInt(1)}});
+    a.client->addLocalPlayerProperties({{"PlayerName", Value::ofText("A")}});
+    ASSERT_TRUE(until([&] { return server.command({"KEYS", "*brief*"}).elements.size() >= 6; }));
+    const Reply keys = server.command({"KEYS", "*brief*"});
+    const std::string tag = keys.elements[0].str.substr(keys.elements[0].str.find('{'));
+    for (const Reply& k : keys.elements) {
+        const std::string key = k.str;
+        EXPECT_EQ(key.substr(key.find('{'), key.find('}') - key.find('{') + 1), tag.substr(0, tag.find('}') + 1)) << key;
+    }
+    a.client->opLeaveRoom(true);  // keeps the seat, but no active member is left
+    ASSERT_TRUE(until([&] { return a.recorder.has("leave 0"); }));
+    ASSERT_TRUE(until([&] { return server.command({"KEYS", "*brief*"}).elements.empty(); }, 3000));
+    EXPECT_EQ(join(a, [&] { a.client->opJoinRoom("brief", true); }), kErrorGameDoesNotExist);
+}
+
+TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
+    testsupport::TempDir runtime;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    RedisClientConfig config = quickConfig("");
+    config.server = "";
+    Device& a = add(config);
+    Device& b = add(config);
+    // Both windows start at once: one server, both meet in one room.
+    a.client->connect(a.userId, "Android");
+    b.client->connect(b.userId, "Android");
+    ASSERT_TRUE(until([&] {
+        for (Device* d : {&a, &b})
+            if (d->client->getState() == ClientState::WaitingForRegion) d->client->selectRegion("local");
+        return a.recorder.connected && b.recorder.connected;
+    }, 8000));
+    ASSERT_EQ(join(a, [&] { a.client->opJoinOrCreateRoom("home", options(2)); }), 0);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinOrCreateRoom("home", options(2)); }), 0);
+    EXPECT_EQ(b.recorder.localNr, 2);
+    ServerAddress local = defaultLocalAddress();
+    EXPECT_EQ(local.path, runtime.path() + "/ludo/multiplayer.sock");
+    RedisConnection admin;
+    std::string error;
+    ASSERT_TRUE(admin.open(local, 1000, error)) << error << " " << local.path;
+    Reply port;
+    admin.command({"CONFIG", "GET", "port"}, port, error);
+    EXPECT_EQ(port.elements.at(1).str, "0");  // no TCP port
+    Reply save;
+    admin.command({"CONFIG", "GET", "save"}, save, error);
+    EXPECT_EQ(save.elements.at(1).str, "");
+    devices.clear();
+    Reply ignored;
+    admin.command({"SHUTDOWN", "NOSAVE"}, ignored, error);
+    if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace
