@@ -157,9 +157,9 @@ void LoginScene::scheduleRemovePanel() {
 }
 
 void LoginScene::closeNode() {
-    log("Key back check popuptype : %d isCloseAllowed %d", popupType, isCloseAllowed ? 1 : 0);
     // Another layer's popup (or none) is open: this layer's key is not the one to answer.
     if (node != this) return;
+    log("Key back check popuptype : %d isCloseAllowed %d", popupType, isCloseAllowed ? 1 : 0);
     if (isSocialLoginPending) {
         // Backing out of the social login's wait gives it up; the first-time choice stays.
         endSocialLoginWait();

@@ -388,7 +388,7 @@ void LoginScene::createDR_RewardDonePopup() {
         background->setPosition(designPoint(320, 618));
         background->setScale(layoutScale());
         popup->addChild(background);
-        drDayLabel = makeLabel("Day\n1", 36);
+        drDayLabel = makeLabel(format("Day\n%d", currentRewardDay), 36);
         drDayLabel->setPosition(70, 410);
         background->addChild(drDayLabel);
     }
