@@ -406,7 +406,7 @@ void LevelScreen_multiplayer::EndEditBox() {
     const int p = editingPlayer_;
     Player_name[p] = editingLabel_->getString();
     editingLabel_ = nullptr;
-    auto show = [this, p](Label* label) {
+    auto show = [p](Label* label) {
         if (!label) return;
         label->setString(Player_name[p]);
         fitLabelWidth(label, kFitWidth);
