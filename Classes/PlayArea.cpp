@@ -88,6 +88,13 @@ bool PlayArea::init() {
         addChild(background);
     }
 
+    // The seat count must match the colours that play, or the game could never end.
+    int playing = 0;
+    for (int c = 1; c <= setup.board.colours; ++c) playing += isPlayerEnable[c];
+    if (playing != TotalNoPlayer) {
+        engine::log("PlayArea: %d seats for %d playing colours; playing with %d", TotalNoPlayer, playing, playing);
+        TotalNoPlayer = playing;
+    }
     for (int c = 1; c < ludo::kSlots; ++c) savedPlayerEnable[c] = isPlayerEnable[c];
     savedTotalNoPlayer = TotalNoPlayer;
 
@@ -250,7 +257,7 @@ void PlayArea::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine
 
 void PlayArea::touchBoard(const engine::Vec2& world) {
     if (!boardTakesTouches()) return;
-    if (hits(diceSprite, world) && idle(diceSprite) && diceSprite->getTag() == 1) {
+    if (state.isPlayerEnable[state.currentPlayer] && hits(diceSprite, world) && idle(diceSprite) && diceSprite->getTag() == 1) {
         setToucheOff(0);
         playSound("Dice.mp3");
         clickOnDice();

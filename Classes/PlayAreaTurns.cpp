@@ -110,6 +110,7 @@ void PlayArea::moveCookery(int token) {
     const ludo::MovePlan plan = ludo::planMove(setup.board, state, c, token, d);
     if (!plan.valid) {
         engine::log("PlayArea: token %d of colour %d cannot move %d", token, c, d);
+        setToucheOn();
         return;
     }
     setToucheOff(0);

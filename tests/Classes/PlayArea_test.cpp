@@ -60,6 +60,28 @@ TEST_F(PlayAreaTest, NamesAreShownAsTypedAndLongOnesShrinkToFit) {
     EXPECT_TRUE(area->removePlayerButton->isShownOnScreen());
 }
 
+TEST_F(PlayAreaTest, ASeatCountThatDoesNotMatchThePlayingColoursIsCorrectedSoTheGameCanEnd) {
+    for (int c = 1; c <= 4; ++c) Player_name_color_wice[c] = "Name " + std::to_string(c);
+    isPlayerEnable[1] = isPlayerEnable[3] = true;
+    TotalNoPlayer = 4;
+    engine::Random::getInstance().scriptInts({6, 6, 6, 6});
+    director()->runWithScene(PlayArea::createScene());
+    director()->applyPendingScene();
+    PlayArea* area = board();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(TotalNoPlayer, 2);
+    EXPECT_EQ(area->state.TotalNoPlayer, 2);
+    EXPECT_EQ(area->rankResult[2]->getTextureFileName(), "loser.png");
+    EXPECT_EQ(area->rankToken[3], nullptr);
+}
+
+TEST_F(PlayAreaTest, WithNoColourPlayingTheDiceCannotBeRolled) {
+    PlayArea* area = open({});
+    tap(area->diceSprite);
+    EXPECT_EQ(area->diceSprite->getTag(), 1);
+    EXPECT_TRUE(inputOn());
+}
+
 TEST_F(PlayAreaTest, ASixWithEveryTokenInBaseOffersAllFourAndATapEntersTheChosenOne) {
     PlayArea* area = open({1, 3});
     dice({5});  // the all-in-base help gives a six
