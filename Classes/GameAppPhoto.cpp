@@ -47,7 +47,7 @@ engine::Texture2D* GameApp::getPhotoTextureFromString(std::string text) {
         return placeholderTexture();
     }
     engine::Image image;
-    if (!engine::decodeImage(bytes.data(), bytes.size(), image)) {
+    if (!engine::decodeImage(bytes.data(), bytes.size(), image, kMaxPhotoSide)) {
         engine::log("Photo bytes are not a picture; placeholder shown");
         return placeholderTexture();
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -20,16 +21,25 @@ void initDecoders() {
 uint32_t bigEndian32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 uint32_t bigEndian16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 
-// Reads the declared size from a PNG or JPEG header, so a small file that claims a huge picture is
-// refused before the decoder allocates for it. False when the header is of neither kind.
-bool declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+enum class PictureKind { Png, Jpeg, Other };
+
+PictureKind kindOf(const uint8_t* data, size_t size) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size >= 24 && std::memcmp(data, kPngSignature, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return PictureKind::Png;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return PictureKind::Jpeg;
+    return PictureKind::Other;
+}
+
+// Reads the declared size from a PNG or JPEG header, so a small file that claims a huge picture is
+// refused before the decoder allocates for it. False when no size can be read.
+bool declaredSize(PictureKind kind, const uint8_t* data, size_t size, uint32_t& width, uint32_t& height) {
+    if (kind == PictureKind::Png) {
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
         width = bigEndian32(data + 16);
         height = bigEndian32(data + 20);
         return true;
     }
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    if (kind != PictureKind::Jpeg) return false;
     size_t pos = 2;
     while (pos + 4 <= size) {
         if (data[pos] != 0xFF) return false;
@@ -57,8 +67,8 @@ bool declaredSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& h
     return false;
 }
 
-bool sizeAllowed(uint64_t width, uint64_t height) {
-    return width > 0 && height > 0 && width <= uint64_t(kMaxImageSide) && height <= uint64_t(kMaxImageSide);
+bool sizeAllowed(uint64_t width, uint64_t height, int maxSide = kMaxImageSide) {
+    return width > 0 && height > 0 && width <= uint64_t(maxSide) && height <= uint64_t(maxSide);
 }
 
 // An SDL stream that appends to a byte vector (for encoding to memory).
@@ -98,7 +108,8 @@ int streamClose(SDL_RWops* rw) {
 
 }  // namespace
 
-bool decodeImage(const uint8_t* data, size_t size, Image& out) {
+bool decodeImage(const uint8_t* data, size_t size, Image& out, int maxSide) {
+    maxSide = std::min(maxSide, kMaxImageSide);
     out = Image{};
     if (!data || size == 0) {
         log("Image: no bytes to decode");
@@ -108,19 +119,32 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out) {
         log("Image: %zu bytes is more than the %zu a picture may have", size, kMaxImageBytes);
         return false;
     }
+    // Only the two formats the game uses reach a decoder: the others' loaders allocated gigabytes
+    // for a 70-byte file or leaked on every call.
+    const PictureKind kind = kindOf(data, size);
+    if (kind == PictureKind::Other) {
+        log("Image: %zu bytes are not a PNG or JPEG picture; refused", size);
+        return false;
+    }
     uint32_t claimedWidth = 0, claimedHeight = 0;
-    if (declaredSize(data, size, claimedWidth, claimedHeight) && !sizeAllowed(claimedWidth, claimedHeight)) {
-        log("Image: a %ux%u picture is larger than %d pixels a side", claimedWidth, claimedHeight, kMaxImageSide);
+    if (!declaredSize(kind, data, size, claimedWidth, claimedHeight)) {
+        log("Image: cannot decode %zu bytes: no picture size in the header", size);
+        return false;
+    }
+    if (!sizeAllowed(claimedWidth, claimedHeight, maxSide)) {
+        log("Image: a %ux%u picture is larger than %d pixels a side", claimedWidth, claimedHeight, maxSide);
         return false;
     }
     initDecoders();
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1);
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* decoded = kind == PictureKind::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
     if (!decoded) {
         log("Image: cannot decode %zu bytes: %s", size, IMG_GetError());
         return false;
     }
-    if (!sizeAllowed(uint64_t(decoded->w), uint64_t(decoded->h))) {
-        log("Image: a %dx%d picture is larger than %d pixels a side", decoded->w, decoded->h, kMaxImageSide);
+    if (!sizeAllowed(uint64_t(decoded->w), uint64_t(decoded->h), maxSide)) {
+        log("Image: a %dx%d picture is larger than %d pixels a side", decoded->w, decoded->h, maxSide);
         SDL_FreeSurface(decoded);
         return false;
     }

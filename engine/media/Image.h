@@ -1,6 +1,8 @@
 // Picture decoding and PNG encoding on plain RGBA8 pixels (rows top to bottom, 4 bytes a pixel).
-// Decoding accepts what SDL_image reads (PNG, JPEG and the like) up to kMaxImageBytes of input and
-// kMaxImageSide pixels a side; anything else is a false result and one log line, never a crash.
+// Pictures come from outside too (photos from the cloud, other players and the social network,
+// pictures inside particle files), so decoding takes PNG and JPEG only, up to kMaxImageBytes of
+// input, and refuses the size the header declares before any pixel is allocated. Anything else is
+// a false result and one log line, never a crash.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,8 @@ struct Image {
 constexpr size_t kMaxImageBytes = 16u << 20;
 constexpr int kMaxImageSide = 8192;
 
-bool decodeImage(const uint8_t* data, size_t size, Image& out);
+// `maxSide`: the largest width or height the caller accepts (at most kMaxImageSide).
+bool decodeImage(const uint8_t* data, size_t size, Image& out, int maxSide = kMaxImageSide);
 // `name` is resolved like any resource (FileUtils), or used as it is when absolute.
 bool decodeImageFile(const std::string& name, Image& out);
 // A thread of our own that decoded pictures calls this before it ends: the decoder keeps

@@ -5,6 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/support/TempDir.h"
@@ -95,7 +100,8 @@ TEST(Image, BadOrOversizedPicturesAreRefusedWithALogLine) {
         const char* logged;
     } cases[] = {
         {"nothing", {}, "no bytes"},
-        {"text", std::vector<uint8_t>(text.begin(), text.end()), "cannot decode"},
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), "not a PNG or JPEG"},
+        {"a JPEG with no frame header", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xD9}, "no picture size"},
         {"half a PNG", truncated, "cannot decode"},
         {"a PNG claiming a huge size", hugePng, "larger than 8192"},
         {"a JPEG claiming a huge size", hugeJpeg, "larger than 8192"},
@@ -115,6 +121,31 @@ TEST(Image, BadOrOversizedPicturesAreRefusedWithALogLine) {
     engine::Image out;
     EXPECT_FALSE(engine::decodeImageFile("no_such_photo.png", out));
     EXPECT_TRUE(logs.contains("no picture file no_such_photo.png"));
+}
+
+// Files that once made a decoder take gigabytes (a 70-byte bitmap, a 29-byte GIF) or leak (SVG).
+TEST(Image, FormatsOtherThanPngAndJpegNeverReachADecoder) {
+    for (const char* name : {"big.bmp", "big.gif", "svg-leak.svg"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/" + name, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        engine::LogCapture logs;
+        engine::Image out;
+        EXPECT_FALSE(engine::decodeImage(bytes.data(), bytes.size(), out));
+        EXPECT_TRUE(out.pixels.empty());
+        EXPECT_TRUE(logs.contains("not a PNG or JPEG picture; refused"));
+    }
+}
+
+TEST(Image, ACallersSmallerSizeLimitIsCheckedAgainstTheHeader) {
+    const std::vector<uint8_t> jpeg = jpegOf(16, 8, 200, 40, 90);
+    ASSERT_FALSE(jpeg.empty());
+    engine::LogCapture logs;
+    engine::Image out;
+    EXPECT_FALSE(engine::decodeImage(jpeg.data(), jpeg.size(), out, 10));
+    EXPECT_TRUE(logs.contains("a 16x8 picture is larger than 10 pixels a side"));
+    EXPECT_TRUE(engine::decodeImage(jpeg.data(), jpeg.size(), out, 16));
 }
 
 TEST(Image, EncodingRefusesPixelsThatDoNotMatchTheSize) {
