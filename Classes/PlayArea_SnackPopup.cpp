@@ -10,6 +10,7 @@
 #include "LevelScreen_multiplayer.h"
 #include "PlayArea_Snack.h"
 #include "SettingPanel.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/SettingsStore.h"
 #include "platform/host/HostActivity.h"
@@ -170,20 +171,20 @@ void PlayArea_Snack::share() {
     if (isShareRunning) return;
     isShareRunning = true;
     CommanBridge::getInstance()->showLoadingBar();
-    if (Scene* running = Director::getInstance()->getRunningScene()) running->setScaleY(1);
+    if (Scene* scene = getScene()) scene->setScaleY(1);
     retain();  // the capture answers on a later frame, perhaps after the board was left
     Director::getInstance()->captureScreen(
         [this](bool ok, const std::string& file) {
             afterCaptured(ok, file);
             release();
         },
-        "Saved_Image.png");
+        FileUtils::getInstance().getWritablePath() + "Saved_Image.png");
 }
 
 void PlayArea_Snack::afterCaptured(bool ok, const std::string& file) {
     const float ratio = SettingsStore::getInstance().getFloatForKey("AdScaleRatio", 1.0f);
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (running && ratio < 1) running->setScaleY(ratio);
+    Scene* scene = getScene();
+    if (scene && ratio < 1) scene->setScaleY(ratio);
     if (!ok) {
         engine::log("PlayArea_Snack: screen capture failed, nothing shared");
         platform::host::HostActivity::getInstance().hideLoadingBar();
