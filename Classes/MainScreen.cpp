@@ -2,6 +2,8 @@
 // the kinds of play, the icon buttons and the earn panel.
 #include "MainScreen.h"
 
+#include <cmath>
+
 #include "CommanBridge.h"
 #include "GameApp.h"
 #include "GameGlobals.h"
@@ -404,6 +406,8 @@ void MainScreen::createEarnCoinPanel() {
         engine::JumpBy::create(2, engine::Vec2(0, 0), 25, 1));
     wheel->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(1), engine::CallFunc::create([this, wheel, pointer] {
+            // Each turn adds 800 degrees; keep the angle small so it never loses precision.
+            wheel->setRotation(std::fmod(wheel->getRotation(), 360.0f));
             runActionWithDiffrentEffect(wheel, spinIconAction.get(), pointer, spinIconAction2.get());
         }),
         engine::DelayTime::create(3))));
