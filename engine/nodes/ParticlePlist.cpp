@@ -92,10 +92,17 @@ bool convert(plist_t node, PlistValue& out, int depth, std::string& error) {
                 if (!convert(plist_array_get_item(node, i), out.array[i], depth + 1, error)) return false;
             return true;
         }
-        case PLIST_STRING:
+        case PLIST_STRING: {
+            // By length: a string holding a NUL ("&#0;") trips the copying getter's assertion.
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            out.type = PlistValue::Type::String;
+            out.text = text ? std::string(text, static_cast<size_t>(length)) : std::string();
+            return true;
+        }
         case PLIST_KEY: {
             char* text = nullptr;
-            plist_get_string_val(node, &text);
+            plist_get_key_val(node, &text);
             out.type = PlistValue::Type::String;
             out.text = takeText(text);
             return true;
