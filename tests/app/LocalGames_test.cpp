@@ -235,7 +235,12 @@ protected:
     std::vector<Shown> playToTheEnd() {
         for (int step = 0; step < 40000; ++step) {
             const auto nodes = look();
-            if (findShown(nodes, "PopUp_BG.png")) return nodes;
+            if (findShown(nodes, "PopUp_BG.png")) {
+                wait(2);  // the popup grows in
+                const Json end = game_->dump();
+                std::printf("result after %d looks, %.0f s of game time\n", step, end.get("time").get<double>());
+                return shownNodes(end);
+            }
             // An interstitial between turns waits for its close button, as it would on a phone.
             const Shown* next = findShown(nodes, "Tap X to close") ? findShown(nodes, "X") : nullptr;
             std::string colour;
@@ -247,8 +252,9 @@ protected:
             }
             for (const Shown& n : nodes)
                 if (!next && !colour.empty() && n.texture == "cookery_" + colour + ".png" && n.actions == 1) next = &n;
+            // Waits about as long as a throw or a short move takes, so most looks find something to do.
             if (next) tap(*next);
-            wait(next ? 0.1 : 0.3);
+            wait(next ? 0.6 : 0.3);
             if (HasFatalFailure()) return {};
         }
         ADD_FAILURE() << "no result after 40000 steps";
@@ -259,10 +265,14 @@ protected:
         game_.reset();
         return storedValues(dataDir_);
     }
-    // Row 1 of the result holds the winner: the higher of the two names.
+    // Row 1 of the result holds the winner: the higher of the two names on the popup, which is
+    // drawn after the board and so holds the last label of each name.
     static bool listedAbove(const std::vector<Shown>& nodes, const std::string& a, const std::string& b) {
-        const Shown* first = findShown(nodes, a);
-        const Shown* second = findShown(nodes, b);
+        const Shown *first = nullptr, *second = nullptr;
+        for (const Shown& n : nodes) {
+            if (n.text == a) first = &n;
+            if (n.text == b) second = &n;
+        }
         return first && second && first->top < second->top;
     }
 
