@@ -128,7 +128,14 @@ TEST_F(LevelScreenOnlineTest, TooFewCoinsRoadThroughTheOverlayAndTheFeeMenuStays
     EXPECT_TRUE(shows("shop_popup.png"));
     EXPECT_FALSE(shows("NEC_Popup.png"));
     seconds(0.45f);
-    backKey();  // the list from the popup goes back to the popup at once
+    tapOn("UI_back.png");  // the list's back button returns to the popup
+    EXPECT_EQ(popupTypes1, SHOP_NOT_ENOUGH_COINS);
+    EXPECT_TRUE(shows("NEC_Popup.png"));
+    EXPECT_FALSE(shows("shop_popup.png"));
+    seconds(0.45f);
+    tapOn("NEC_getmorecoin.png");
+    seconds(0.45f);
+    backKey();  // and so does the back key
     EXPECT_EQ(popupTypes1, SHOP_NOT_ENOUGH_COINS);
     EXPECT_TRUE(shows("NEC_Popup.png"));
     EXPECT_EQ(runningScreen(), "LevelScreen_online");
