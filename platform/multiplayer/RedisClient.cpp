@@ -1,7 +1,5 @@
 // The main-thread half of the Redis client: requests become jobs for the command thread, and
 // service() applies what the workers handed over to the room view and tells the listener.
-#include <sys/socket.h>
-
 #include <algorithm>
 
 #include "platform/multiplayer/RedisClientImpl.h"
@@ -51,6 +49,9 @@ RedisClient::~RedisClient() {
         wake_.notify_all();
         readerWake_.notify_all();
     }
+    // A reader blocked on the stream wakes at once.
+    cmd_.wake();
+    read_.wake();
     commandThread_.join();
     readerThread_.join();
 }
@@ -109,10 +110,10 @@ bool RedisClient::connect(const std::string& userId, const std::string& userName
         bool ok = error.empty();
         if (ok) {
             address_ = address;
-            ok = openConnection(cmd_, cmdFd_, error);
+            ok = openConnection(cmd_, error);
             if (!ok && isDefault && config_.startLocalServer) {
                 std::string startError;
-                ok = startLocalServer(address, startError) && openConnection(cmd_, cmdFd_, error);
+                ok = startLocalServer(address, startError) && openConnection(cmd_, error);
                 if (!ok && !startError.empty()) error = startError;
             }
         }
@@ -160,6 +161,10 @@ void RedisClient::disconnect() {
     inLobby_ = false;
     if (state_ != ClientState::Disconnected) state_ = ClientState::Disconnecting;
     submit([this, wasInRoom] {
+        // A leave that kept the seat and ran before this request gives the seat up as well: a
+        // player who backed out holds none.
+        if (!ctx_.active && keptSeat_.active) ctx_ = keptSeat_;
+        keptSeat_ = RoomContext();
         if (wasInRoom || ctx_.active) {
             if (ctx_.active) {
                 Reply reply;
@@ -170,7 +175,6 @@ void RedisClient::disconnect() {
             leaveRoomContext();
         }
         cmd_.close();
-        cmdFd_ = -1;
         workerConnected_ = false;
         post([this] {
             if (state_ == ClientState::Connecting || state_ == ClientState::WaitingForRegion) return;
@@ -195,7 +199,6 @@ void RedisClient::handleLost(uint64_t session, int code) {
     submit([this] {
         leaveRoomContext();
         cmd_.close();
-        cmdFd_ = -1;
         workerConnected_ = false;
     });
     listener_.onDebugOutput(1, "connection to the multiplayer server lost");
@@ -303,6 +306,7 @@ bool RedisClient::opLeaveRoom(bool willComeBack) {
                 text = reply.str;
             } else if (reply.isArray() && !reply.elements.empty()) {
                 updateLobby(ctx_.name, ctx_.maxPlayers, reply.elements[0].number() == 1);
+                if (keep) keptSeat_ = ctx_;
             }
         }
         leaveRoomContext();
@@ -556,10 +560,8 @@ void RedisClient::applyEntry(const StreamEntry& entry) {
 
 void RedisClient::dropConnectionForTests(int ms) {
     dropUntil_ = steadyMs() + ms;
-    for (std::atomic<int>* fd : {&cmdFd_, &readFd_}) {
-        const int f = fd->load();
-        if (f >= 0) ::shutdown(f, SHUT_RDWR);
-    }
+    cmd_.wake();
+    read_.wake();
 }
 
 }  // namespace platform::multiplayer

@@ -144,13 +144,11 @@ private:
     std::atomic<bool> beatsStopped_{false};
     std::atomic<int64_t> disconnectDeadline_{0};
     std::atomic<int64_t> dropUntil_{0};
-    std::atomic<int> cmdFd_{-1};
-    std::atomic<int> readFd_{-1};
     std::atomic<uint64_t> nextSession_{0};
 
     // ---- Command thread -------------------------------------------------------------------------
     void commandLoop();
-    bool openConnection(RedisConnection& connection, std::atomic<int>& fd, std::string& error);
+    bool openConnection(RedisConnection& connection, std::string& error);
     bool ensureFunctions(std::string& error);
     // One exchange; while in a room a dropped connection is re-opened until the member would count
     // as unseen. False when the server could not be reached in time.
@@ -168,6 +166,7 @@ private:
     ServerAddress address_;
     RedisConnection cmd_;
     RoomContext ctx_;
+    RoomContext keptSeat_;  // the seat the last leave kept, until the next join
     uint64_t seq_ = 0;
     int64_t lastGood_ = 0;
     int64_t nextBeat_ = 0;

@@ -54,14 +54,12 @@ Properties decodeFlat(const Reply& flat) {
 
 }  // namespace
 
-bool RedisClient::openConnection(RedisConnection& connection, std::atomic<int>& fd, std::string& error) {
+bool RedisClient::openConnection(RedisConnection& connection, std::string& error) {
     if (steadyMs() < dropUntil_) {
         error = "network down";
         return false;
     }
-    if (!connection.open(address_, config_.requestTimeoutMs, error)) return false;
-    fd = connection.fd();
-    return true;
+    return connection.open(address_, config_.requestTimeoutMs, error);
 }
 
 bool RedisClient::ensureFunctions(std::string& error) {
@@ -82,7 +80,7 @@ bool RedisClient::call(const std::vector<std::string>& args, Reply& reply, bool 
         int64_t deadline = lastGood_ + config_.unseenMs;
         if (!inRoom) deadline = steadyMs();
         if (disconnecting_) deadline = std::min<int64_t>(deadline, disconnectDeadline_);
-        if (cmd_.isOpen() || openConnection(cmd_, cmdFd_, error)) {
+        if (cmd_.isOpen() || openConnection(cmd_, error)) {
             if (cmd_.command(args, reply, error)) {
                 lastGood_ = steadyMs();
                 // A server restarted under us has lost the functions: load them and ask again.
@@ -222,6 +220,7 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
 
 void RedisClient::enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session) {
     ctx_ = {true, session, roomBase(name), name, snapshot.nr, snapshot.secret, snapshot.room.maxPlayers};
+    keptSeat_ = RoomContext();
     seq_ = 0;
     nextBeat_ = steadyMs() + config_.heartbeatMs;
     updateLobby(name, snapshot.room.maxPlayers, snapshot.openSeat);
@@ -323,7 +322,6 @@ void RedisClient::readerLoop() {
             if (stop_) return;
             if (!readTarget_.active) {
                 read_.close();
-                readFd_ = -1;
                 continue;
             }
             target = readTarget_;
@@ -335,7 +333,7 @@ void RedisClient::readerLoop() {
         }
         std::string error;
         if (!read_.isOpen()) {
-            if (!openConnection(read_, readFd_, error)) {
+            if (!openConnection(read_, error)) {
                 if (steadyMs() - lastGood > config_.unseenMs) {
                     postLost(target.session, kErrorConnectionLost);
                     std::lock_guard<std::mutex> lock(mutex_);
@@ -363,7 +361,6 @@ void RedisClient::readerLoop() {
         }
         if (!read_.command({"XREAD", "COUNT", "200", "BLOCK", "500", "STREAMS", target.base + ":s", target.lastId},
                            reply, error)) {
-            readFd_ = -1;
             needsResume = true;
             continue;
         }

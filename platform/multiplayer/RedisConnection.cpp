@@ -4,6 +4,7 @@
 #include <hiredis/hiredis.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,13 +168,18 @@ bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::str
         return false;
     }
     redisSetTimeout(c, tv);
+    std::lock_guard<std::mutex> lock(lifetime_);
     context_ = c;
     return true;
 }
 
-int RedisConnection::fd() const { return context_ ? context_->fd : -1; }
+void RedisConnection::wake() {
+    std::lock_guard<std::mutex> lock(lifetime_);
+    if (context_) ::shutdown(context_->fd, SHUT_RDWR);
+}
 
 void RedisConnection::close() {
+    std::lock_guard<std::mutex> lock(lifetime_);
     if (context_) redisFree(context_);
     context_ = nullptr;
 }

@@ -1,8 +1,9 @@
 // One blocking connection to a Redis server, with deadlines of our own on connect, read and write
 // (hiredis gives none of its own). A connection that fails once is closed; the owner reconnects.
-// Used only from one worker thread at a time.
+// Used only from one worker thread at a time, except wake(), which any thread may call.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ public:
     bool open(const ServerAddress& address, int timeoutMs, std::string& error);
     void close();
     bool isOpen() const { return context_ != nullptr; }
-    int fd() const;  // the socket, or -1
+    // Breaks a blocked exchange now (it fails as a dropped connection); safe from any thread.
+    void wake();
     void setTimeout(int timeoutMs);
 
     // False on an I/O failure (the connection is then closed and `error` says why); a reply of
@@ -61,6 +63,7 @@ public:
 
 private:
     redisContext* context_ = nullptr;
+    std::mutex lifetime_;  // wake() never touches a freed context
 };
 
 }  // namespace platform::multiplayer

@@ -1,0 +1,304 @@
+// The online service on loopback against one redis-server: a join storm (4,000 clients entering
+// 1,000 four-seat rooms at once) and then every client raising events at a steady rate, with the
+// delivery latency of every event at each of the other three members.
+//
+// Clients are the game's own Redis client (two worker threads each); several pump threads play the
+// main threads of the devices and call service() in a loop. Options: --rooms N (default 1000),
+// --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/multiplayer/RedisClient.h"
+#include "platform/multiplayer/RedisConnection.h"
+
+using namespace platform::multiplayer;
+
+namespace {
+
+struct Options {
+    int rooms = 1000;
+    int rate = 8000;
+    int seconds = 10;
+    int pumps = 8;
+} options;
+
+int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A listener that keeps only what the bench measures.
+struct BenchListener : Listener {
+    std::vector<int64_t>* latencies = nullptr;  // owned by the pump thread
+    int joinCode = -1;
+    int64_t joinedAt = 0;
+    bool connected = false;
+    bool regions = false;
+
+    void onCustomEvent(int, uint8_t, const EventContent& content) override {
+        if (content.empty()) return;
+        const auto it = content[0].find(1);
+        if (it == content[0].end() || !latencies) return;
+        latencies->push_back(nowMicros() - std::atoll(it->second.asText().c_str()));
+    }
+    void onConnectResult(int code, const std::string&, const std::string&, const std::string&) override {
+        connected = code == 0;
+    }
+    void onAvailableRegions(const std::vector<std::string>&, const std::vector<std::string>&) override { regions = true; }
+    void onJoinOrCreateRoomResult(int, const Properties&, const Properties&, int code, const std::string&) override {
+        joinCode = code;
+        joinedAt = nowMicros();
+    }
+    void onDebugOutput(int, const std::string&) override {}
+    void onConnectionError(int) override {}
+    void onClientError(int) override {}
+    void onWarning(int) override {}
+    void onServerError(int) override {}
+    void onPlayerJoined(int, const std::vector<int>&, const Player&) override {}
+    void onPlayerLeft(int, bool) override {}
+    void onDisconnected() override {}
+    void onCreateRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onJoinRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onJoinRandomRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onLeaveRoomResult(int, const std::string&) override {}
+    void onLobbyJoined() override {}
+    void onLobbyLeft() override {}
+    void onFindFriendsAnswer() override {}
+    void onLobbyStatsAnswer(const std::vector<LobbyStats>&) override {}
+    void onWebCallAnswer() override {}
+    void onRoomListUpdated() override {}
+    void onRoomPropertiesChanged(const Properties&) override {}
+    void onPlayerPropertiesChanged(int, const Properties&) override {}
+    void onAppStatsUpdated() override {}
+    void onLobbyStatsUpdate(const std::vector<LobbyStats>&) override {}
+    void onCacheSliceChanged(int) override {}
+    void onMasterClientChanged(int, int) override {}
+    void onCustomAuthStep() override {}
+    void onAuthSecretReceived(const std::string&) override {}
+    void onDirectMessage() override {}
+    void onCustomOperationResponse() override {}
+};
+
+struct BenchClient {
+    BenchListener listener;
+    std::unique_ptr<Client> client;
+    int room = 0;
+};
+
+int freePort() {
+    for (int port = 23000 + (::getpid() % 5000);; ++port) {
+        ServerAddress a;
+        a.host = "127.0.0.1";
+        a.port = port;
+        RedisConnection probe;
+        std::string error;
+        if (!probe.open(a, 100, error)) return port;
+    }
+}
+
+struct Server {
+    pid_t pid = 0;
+    int port = 0;
+    Server() {
+        port = freePort();
+        const std::string portText = std::to_string(port);
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
+                     "--appendonly", "no", "--maxclients", "12000", "--logfile", "/dev/null", nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 100; ++i) {
+            RedisConnection c;
+            std::string error;
+            Reply reply;
+            if (c.open(address(), 100, error) && c.command({"PING"}, reply, error)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~Server() {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ServerAddress address() const {
+        ServerAddress a;
+        a.host = "127.0.0.1";
+        a.port = port;
+        return a;
+    }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+};
+
+// Runs `step(client)` for every client in slices, one slice per pump thread, until `done` is true
+// or the deadline passes.
+template <typename Step, typename Done>
+void pump(std::vector<std::unique_ptr<BenchClient>>& clients, Step step, Done done, int timeoutMs) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    const size_t slice = (clients.size() + options.pumps - 1) / options.pumps;
+    for (int t = 0; t < options.pumps; ++t) {
+        threads.emplace_back([&, t] {
+            const size_t from = t * slice, to = std::min(clients.size(), from + slice);
+            while (!stop) {
+                for (size_t i = from; i < to; ++i) step(*clients[i]);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;
+    for (auto& th : threads) th.join();
+}
+
+double percentile(std::vector<int64_t>& v, double p) {
+    if (v.empty()) return 0;
+    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return static_cast<double>(v[k]) / 1000.0;
+}
+
+void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
+    for (auto _ : state) {
+        Server server;
+        const int total = options.rooms * 4;
+        std::vector<std::unique_ptr<BenchClient>> clients;
+        RedisClientConfig config;
+        config.server = server.url();
+        for (int i = 0; i < total; ++i) {
+            auto c = std::make_unique<BenchClient>();
+            c->room = i / 4;
+            c->client = createRedisClient(c->listener, config);
+            clients.push_back(std::move(c));
+        }
+        // Connect everyone first: the storm is the joins alone.
+        for (size_t i = 0; i < clients.size(); ++i) clients[i]->client->connect(std::to_string(100000 + i), "Android");
+        std::atomic<int> connected{0};
+        pump(
+            clients,
+            [&](BenchClient& c) {
+                c.client->service();
+                if (c.listener.regions) {
+                    c.listener.regions = false;
+                    c.client->selectRegion("local");
+                }
+                if (c.listener.connected && c.listener.joinCode == -1) {
+                    c.listener.joinCode = -2;
+                    connected++;
+                }
+            },
+            [&] { return connected == total; }, 60000);
+
+        RoomOptions room;
+        room.maxPlayers = 4;
+        const int64_t stormStart = nowMicros();
+        for (auto& c : clients) c->client->opJoinOrCreateRoom("bench-" + std::to_string(c->room), room);
+        std::atomic<int> joined{0};
+        pump(
+            clients,
+            [&](BenchClient& c) {
+                const int before = c.listener.joinCode;
+                c.client->service();
+                if (before < 0 && c.listener.joinCode == 0) joined++;
+            },
+            [&] { return joined == total; }, 60000);
+        int64_t stormEnd = stormStart;
+        for (auto& c : clients) stormEnd = std::max(stormEnd, c->listener.joinedAt);
+        const double joinsPerSecond = joined * 1e6 / static_cast<double>(std::max<int64_t>(1, stormEnd - stormStart));
+
+        // Each client raises at rate / clients per second, spread evenly over the interval.
+        const int64_t interval = static_cast<int64_t>(1e6 * total / options.rate);
+        const int64_t start = nowMicros() + 200000;
+        std::vector<int64_t> nextRaise(clients.size());
+        for (size_t i = 0; i < clients.size(); ++i) nextRaise[i] = start + interval * static_cast<int64_t>(i) / total;
+        std::vector<std::vector<int64_t>> latencies(options.pumps);
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const size_t slice = (clients.size() + options.pumps - 1) / options.pumps;
+            clients[i]->listener.latencies = &latencies[i / slice];
+            latencies[i / slice].reserve(static_cast<size_t>(options.rate) * 3 * options.seconds / options.pumps + 1000);
+        }
+        std::atomic<long> raised{0};
+        const int64_t stopRaising = start + options.seconds * 1000000LL;
+        // The raising loop: each pump thread raises for its own clients and services them.
+        {
+            std::vector<std::thread> threads;
+            const size_t slice = (clients.size() + options.pumps - 1) / options.pumps;
+            for (int t = 0; t < options.pumps; ++t) {
+                threads.emplace_back([&, t] {
+                    const size_t from = t * slice, to = std::min(clients.size(), from + slice);
+                    while (nowMicros() < stopRaising + 1000000) {
+                        const int64_t now = nowMicros();
+                        for (size_t i = from; i < to; ++i) {
+                            BenchClient& c = *clients[i];
+                            if (now >= nextRaise[i] && now < stopRaising) {
+                                nextRaise[i] += interval;
+                                c.client->opRaiseEvent(2, {{{0, Value::ofInt(1)}, {1, Value::ofText(std::to_string(nowMicros()))}}});
+                                raised++;
+                            }
+                            c.client->service();
+                        }
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    }
+                });
+            }
+            for (auto& th : threads) th.join();
+        }
+        std::vector<int64_t> all;
+        for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+        const double expected = static_cast<double>(raised.load()) * 3;
+        state.counters["rooms"] = options.rooms;
+        state.counters["joins_per_s"] = joinsPerSecond;
+        state.counters["events_per_s"] = static_cast<double>(raised.load()) / options.seconds;
+        state.counters["deliveries"] = static_cast<double>(all.size());
+        state.counters["delivered_pct"] = expected > 0 ? 100.0 * static_cast<double>(all.size()) / expected : 0;
+        state.counters["p50_ms"] = percentile(all, 0.50);
+        state.counters["p99_ms"] = percentile(all, 0.99);
+        state.counters["max_ms"] = percentile(all, 1.0);
+        std::printf("join storm: %d joins in %.3f s (%.0f joins/s)\n", joined.load(),
+                    static_cast<double>(stormEnd - stormStart) / 1e6, joinsPerSecond);
+        clients.clear();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const auto take = [&](const char* name, int& out) {
+            if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc) return false;
+            out = std::atoi(argv[++i]);
+            return true;
+        };
+        if (take("--rooms", options.rooms) || take("--rate", options.rate) || take("--seconds", options.seconds) ||
+            take("--pumps", options.pumps))
+            continue;
+        rest.push_back(argv[i]);
+    }
+    options.pumps = std::max(1, options.pumps);
+    int restCount = static_cast<int>(rest.size());
+    benchmark::RegisterBenchmark("RoomsOfFourRaisingEvents", BM_RoomsOfFourRaisingEvents)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
