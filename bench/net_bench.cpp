@@ -179,6 +179,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
         Server server;
         const int total = options.rooms * 4;
         std::vector<std::unique_ptr<BenchClient>> clients;
+        const int64_t createStart = nowMicros();
         RedisClientConfig config;
         config.server = server.url();
         for (int i = 0; i < total; ++i) {
@@ -187,6 +188,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
             c->client = createRedisClient(c->listener, config);
             clients.push_back(std::move(c));
         }
+        std::printf("clients created: %.2f s\n", static_cast<double>(nowMicros() - createStart) / 1e6);
         // Connect everyone first: the storm is the joins alone.
         for (size_t i = 0; i < clients.size(); ++i) clients[i]->client->connect(std::to_string(100000 + i), "Android");
         std::atomic<int> connected{0};
@@ -205,6 +207,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
             },
             [&] { return connected == total; }, 60000);
 
+        std::printf("clients connected: %.2f s (%d)\n", static_cast<double>(nowMicros() - createStart) / 1e6, connected.load());
         RoomOptions room;
         room.maxPlayers = 4;
         const int64_t stormStart = nowMicros();

@@ -14,6 +14,9 @@
 
 namespace platform::multiplayer {
 
+int errorCodeOf(const std::string& error);
+int64_t steadyMs();
+
 // One entry of a room's stream: its id and its fields in order.
 struct StreamEntry {
     std::string id;
@@ -53,7 +56,12 @@ public:
     void setRoomMaxPlayers(int maxPlayers) override;
     void setRoomVisible(bool visible) override;
     void setRoomOpen(bool open) override;
-    std::vector<RoomSummary> getRoomList() const override { return roomList_; }
+    // The list is kept fresh only while someone reads it (a debug menu): thousands of idle lobby
+    // members polling every room would load the server for nothing.
+    std::vector<RoomSummary> getRoomList() const override {
+        roomListWantedUntil_ = steadyMs() + 10000;
+        return roomList_;
+    }
     std::string getUserId() const override { return userId_; }
     int getLocalPlayerNr() const override { return inRoom_ ? localNr_ : 0; }
     bool getIsInRoom() const override { return inRoom_; }
@@ -141,6 +149,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> disconnecting_{false};
     std::atomic<bool> lobbyWanted_{false};
+    mutable std::atomic<int64_t> roomListWantedUntil_{0};
     std::atomic<bool> beatsStopped_{false};
     std::atomic<int64_t> disconnectDeadline_{0};
     std::atomic<int64_t> dropUntil_{0};
@@ -181,7 +190,5 @@ private:
     std::thread readerThread_;
 };
 
-int errorCodeOf(const std::string& error);
-int64_t steadyMs();
 
 }  // namespace platform::multiplayer

@@ -290,7 +290,12 @@ void RedisClient::commandLoop() {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_ || !jobs_.empty(); });
+            // Asleep until a request comes or the next beat (or room list) is due.
+            int64_t until = steadyMs() + 1000;
+            if (ctx_.active) until = std::min(until, nextBeat_);
+            else if (lobbyWanted_ && roomListWantedUntil_ > steadyMs()) until = std::min(until, nextRoomList_);
+            wake_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(1, until - steadyMs())),
+                           [this] { return stop_ || !jobs_.empty(); });
             if (stop_) return;
             if (!jobs_.empty()) {
                 job = std::move(jobs_.front());
@@ -303,7 +308,8 @@ void RedisClient::commandLoop() {
         }
         const int64_t now = steadyMs();
         if (ctx_.active && now >= nextBeat_) beat();
-        if (!ctx_.active && workerConnected_ && lobbyWanted_ && now >= nextRoomList_) refreshRoomList();
+        if (!ctx_.active && workerConnected_ && lobbyWanted_ && now >= nextRoomList_ && now < roomListWantedUntil_)
+            refreshRoomList();
     }
 }
 
@@ -318,7 +324,7 @@ void RedisClient::readerLoop() {
         ReadTarget target;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            readerWake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_ || readTarget_.active; });
+            readerWake_.wait_for(lock, std::chrono::milliseconds(1000), [this] { return stop_ || readTarget_.active; });
             if (stop_) return;
             if (!readTarget_.active) {
                 read_.close();
@@ -342,7 +348,7 @@ void RedisClient::readerLoop() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
-            read_.setTimeout(2000);
+            read_.setTimeout(3000);
         }
         Reply reply;
         if (needsResume) {
@@ -359,7 +365,7 @@ void RedisClient::readerLoop() {
             }
             needsResume = false;
         }
-        if (!read_.command({"XREAD", "COUNT", "200", "BLOCK", "500", "STREAMS", target.base + ":s", target.lastId},
+        if (!read_.command({"XREAD", "COUNT", "200", "BLOCK", "1500", "STREAMS", target.base + ":s", target.lastId},
                            reply, error)) {
             needsResume = true;
             continue;

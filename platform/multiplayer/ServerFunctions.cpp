@@ -10,7 +10,7 @@ namespace {
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 1
+local VERSION = 2
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
 
@@ -20,10 +20,10 @@ local function now_ms()
 end
 
 local function meta(base)
-  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax')
+  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp')
   if not m[1] then return nil end
   return {name = m[1], max = tonumber(m[2]), open = m[3], vis = m[4], pttl = tonumber(m[5]),
-          ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9]}
+          ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10]}
 end
 
 local function numbers(base)
@@ -54,8 +54,10 @@ local function expire_all(base, ms)
   for _, k in ipairs(keys) do redis.call('PEXPIRE', k, ms) end
 end
 
--- The master client is the lowest-numbered active member; a change goes into the stream.
-local function settle(base, m)
+-- The master client is the lowest-numbered active member; a change goes into the stream. While
+-- members are active the keys' lifetime is pushed out, at most every half lifetime (beats are
+-- frequent); `force` after a key was added.
+local function settle(base, m, now, force)
   local active = active_numbers(base)
   local master = active[1] or 0
   if master ~= m.master then
@@ -63,7 +65,21 @@ local function settle(base, m)
     xadd(base, m, 't', 'master', 'm', master, 'o', m.master)
     m.master = master
   end
-  if #active == 0 then expire_all(base, m.ettl) else expire_all(base, m.unseen + m.ettl) end
+  if #active == 0 then
+    expire_all(base, m.ettl)
+    redis.call('HSET', base .. ':m', 'exp', 0)
+  else
+    local life = m.unseen + m.ettl
+    if force or now + life / 2 > (tonumber(m.exp) or 0) then
+      expire_all(base, life)
+      redis.call('HSET', base .. ':m', 'exp', now + life)
+    end
+  end
+end
+
+-- A key written for the first time gets the room's lifetime at once.
+local function keep_with_room(key, m)
+  if redis.call('PTTL', key) == -1 then redis.call('PEXPIRE', key, m.unseen + m.ettl) end
 end
 
 local function remove_player(base, nr)
@@ -82,7 +98,7 @@ local function sweep(base, m, now)
       xadd(base, m, 't', 'leave', 'a', nr, 'i', 0)
     end
   end
-  settle(base, m)
+  settle(base, m, now, false)
 end
 
 local function flat(key)
@@ -122,7 +138,7 @@ local function add_player(base, m, nr, uid, uname, nonce, now)
   redis.call('HSET', base .. ':p:' .. nr, 'uid', uid, 'sec', secret, 'act', '1', 'seen', now, 'gone', 0,
              'name', uname, 'q', 0)
   xadd(base, m, 't', 'join', 'a', nr, 'n', uname, 'r', 0)
-  settle(base, m)
+  settle(base, m, now, true)
   return snapshot(base, m, nr, secret)
 end
 
@@ -237,7 +253,7 @@ redis.register_function('ludo_rejoin', function(keys, a)
   local name = redis.call('HGET', base .. ':p:' .. nr, 'name')
   redis.call('HSET', base .. ':p:' .. nr, 'act', '1', 'seen', now, 'gone', 0, 'q', 0)
   xadd(base, m, 't', 'join', 'a', nr, 'n', name, 'r', 1)
-  settle(base, m)
+  settle(base, m, now, true)
   return snapshot(base, m, nr, a[2])
 end)
 
@@ -282,6 +298,7 @@ redis.register_function('ludo_props', function(keys, a)
   if not fresh(base, a[1], p, a[3]) then return 'OK' end
   local key = a[4] == 'r' and base .. ':rp' or base .. ':pp:' .. a[1]
   redis.call('HSET', key, unpack(fields))
+  keep_with_room(key, m)
   local entry = {'t', a[4] == 'r' and 'rp' or 'pp', 'a', a[1]}
   for i = 1, #fields, 2 do
     entry[#entry + 1] = '.' .. fields[i]

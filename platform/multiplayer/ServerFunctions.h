@@ -12,7 +12,7 @@
 
 namespace platform::multiplayer {
 
-inline constexpr int kServerFunctionsVersion = 1;
+inline constexpr int kServerFunctionsVersion = 2;
 
 // The library's source text ("#!lua name=ludo ...").
 const std::string& serverFunctionsSource();
