@@ -1,10 +1,12 @@
 // Random legal games on the Ludo rules alone: roll, offer, pick one offered token at random,
-// plan and apply the move, follow the turn. Reports moves per second on one core.
+// plan and apply the move, follow the turn, on the boards of two to six colours. Reports moves
+// per second on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "LudoRules.h"
+#include "PlayArea_5_PL.h"
 
 namespace {
 
@@ -50,8 +52,14 @@ int64_t playGame(const ludo::BoardDescription& board, const bool playing[ludo::k
     return moves;
 }
 
+const ludo::BoardDescription& boardFor(int colours) {
+    static const ludo::BoardDescription five = PlayArea_5_PL::starBoard(5);
+    static const ludo::BoardDescription six = PlayArea_5_PL::starBoard(6);
+    return colours == 5 ? five : colours == 6 ? six : ludo::fourColourBoard();
+}
+
 void BM_RandomGames(benchmark::State& bench, int colours) {
-    const ludo::BoardDescription& board = ludo::fourColourBoard();
+    const ludo::BoardDescription& board = boardFor(colours);
     bool playing[ludo::kSlots] = {};
     if (colours == 2) {
         playing[1] = playing[3] = true;
@@ -72,5 +80,7 @@ void BM_RandomGames(benchmark::State& bench, int colours) {
 
 BENCHMARK_CAPTURE(BM_RandomGames, two_colours, 2);
 BENCHMARK_CAPTURE(BM_RandomGames, four_colours, 4);
+BENCHMARK_CAPTURE(BM_RandomGames, five_colours, 5);
+BENCHMARK_CAPTURE(BM_RandomGames, six_colours, 6);
 
 BENCHMARK_MAIN();

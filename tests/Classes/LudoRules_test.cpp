@@ -1,7 +1,9 @@
 #include "LudoRules.h"
+#include "PlayArea_5_PL.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -441,6 +443,69 @@ TEST(LudoBoardGeometry, PlaceTablesFollowTheirIndexFormulas) {
     EXPECT_EQ(b.squareZOrder[105 + 20 * 1 + 1], 10);  // colour 1, first spot
     EXPECT_EQ(b.pointOf(2, {Place::Base, 3}).y, 789);
     EXPECT_EQ(b.zOrderOf(2, {Place::Base, 3}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Random legal games on every board end, with every token always in a place that exists and
+// the finishing order naming each playing colour once.
+TEST(LudoRulesGames, RandomGamesOnEveryBoardEndWithEveryTokenInAValidPlace) {
+    struct Lcg : ludo::RandomSource {
+        uint64_t x = 99;
+        int nextInt(int min, int max) override {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            return min + static_cast<int>((x >> 33) % static_cast<uint64_t>(max - min + 1));
+        }
+    } random;
+    const ludo::BoardDescription five = PlayArea_5_PL::starBoard(5);
+    const ludo::BoardDescription six = PlayArea_5_PL::starBoard(6);
+    struct Case {
+        const ludo::BoardDescription* board;
+        std::vector<int> playing;
+    } cases[] = {{&board4(), {1, 3}}, {&board4(), {2, 3, 4}}, {&board4(), {1, 2, 3, 4}}, {&five, {1, 2, 3, 4, 5}},
+                 {&six, {1, 2, 3, 4, 5, 6}}, {&six, {2, 5}}};
+    for (const Case& c : cases) {
+        const ludo::BoardDescription& b = *c.board;
+        for (int game = 0; game < 20; ++game) {
+            bool playing[ludo::kSlots] = {};
+            for (int colour : c.playing) playing[colour] = true;
+            ludo::GameState s;
+            ludo::startGame(s, b, playing, static_cast<int>(c.playing.size()), random);
+            int moves = 0;
+            while (!s.isGameOver && moves < 20000) {
+                const int dice = ludo::rollDice(s, random);
+                ASSERT_GE(dice, 1);
+                ASSERT_LE(dice, 6);
+                const int offered = ludo::offerTokens(s, dice);
+                if (offered == 0) {
+                    ludo::passTurn(s);
+                    continue;
+                }
+                int token = 0;
+                while (!(offered & (1 << token))) token = random.nextInt(1, 4);
+                const ludo::MovePlan plan = ludo::planMove(b, s, s.currentPlayer, token, dice);
+                ASSERT_TRUE(plan.valid);
+                ASSERT_TRUE(ludo::applyMove(s, plan));
+                ++moves;
+                for (int colour = 1; colour <= b.colours; ++colour) {
+                    int home = 0;
+                    for (int k = 1; k <= 4; ++k) {
+                        const int p = s.cookery_current[colour][k], t = s.cookery_tag[colour][k];
+                        ASSERT_TRUE((p >= 0 && p <= b.trackLength && t == 0) || (p == -1 && t >= 1 && t <= 6));
+                        home += t == 6;
+                    }
+                    ASSERT_EQ(home, s.finishedCookery[colour]);
+                }
+                if (plan.after != AfterMove::RollAgain) ludo::passTurn(s);
+            }
+            ASSERT_TRUE(s.isGameOver) << b.colours << " colours, game " << game;
+            std::vector<int> order(s.finishingOrder + 1, s.finishingOrder + 1 + c.playing.size());
+            std::sort(order.begin(), order.end());
+            EXPECT_EQ(order, c.playing);
+        }
+    }
 }
 
 }  // namespace
