@@ -12,19 +12,28 @@ int estimatedLanding(int position, int dice, int trackLength) {
     return square;
 }
 
-int chooseCookery(const ludo::GameState& state, int computerColour, int opponentColour, int dice, int offered,
+int otherColours(int colours, int colour) {
+    int bits = 0;
+    for (int c = 1; c <= colours && c < ludo::kSlots; ++c)
+        if (c != colour) bits |= 1 << c;
+    return bits;
+}
+
+int chooseCookery(const ludo::GameState& state, int colour, int opponents, int dice, int offered,
                   ludo::RandomSource& random, int trackLength) {
     offered &= 0x1e;  // tokens 1..4
-    if (offered == 0) return 0;
-    const int (&own)[ludo::kSlots] = state.cookery_current[computerColour];
-    const int (&tags)[ludo::kSlots] = state.cookery_tag[computerColour];
-    const int (&opponent)[ludo::kSlots] = state.cookery_current[opponentColour];
+    if (offered == 0 || colour < 1 || colour >= ludo::kSlots) return 0;
+    const int (&own)[ludo::kSlots] = state.cookery_current[colour];
+    const int (&tags)[ludo::kSlots] = state.cookery_tag[colour];
 
     for (int k = 1; k <= ludo::kTokens; ++k) {
         if (!isOffered(offered, k)) continue;
         const int estimate = estimatedLanding(own[k], dice, trackLength);
-        for (int h = 1; h <= ludo::kTokens; ++h)
-            if (opponent[h] == estimate) return k;
+        for (int e = 1; e < ludo::kSlots; ++e) {
+            if (e == colour || !(opponents & (1 << e))) continue;
+            for (int h = 1; h <= ludo::kTokens; ++h)
+                if (state.cookery_current[e][h] == estimate) return k;
+        }
     }
     for (int k = 1; k <= ludo::kTokens; ++k)
         if (isOffered(offered, k) && tags[k] >= 1 && tags[k] + dice == 6) return k;

@@ -127,7 +127,7 @@ void PlayArea_1::onChoiceOffered(int offeredTokens) {
     }
     SharedDice dice;
     const int chosen =
-        computer::chooseCookery(state, computerColour, humanColour, state.diceValue, pulsing ? pulsing : offeredTokens, dice);
+        computer::chooseCookery(state, computerColour, 1 << humanColour, state.diceValue, pulsing ? pulsing : offeredTokens, dice);
     if (chosen == 0) return;
     scheduleOnce([this, chosen](float) { moveCookery(chosen); }, 0.5f, "moveCookery");
 }

@@ -120,7 +120,7 @@ int playLudo(int human) {
             if (board->diceSprite->getTag() == 1 && board->diceSprite->getNumberOfRunningActions() == 0) {
                 tap(board->diceSprite);
             } else if (offered && (offered & (offered - 1))) {  // two or more pulse: the player picks
-                const int k = computer::chooseCookery(board->game(), human, computer, board->game().diceValue, offered, draws);
+                const int k = computer::chooseCookery(board->game(), human, 1 << computer, board->game().diceValue, offered, draws);
                 tap(board->cookerySprite[human][k]);
             }
         }

@@ -78,7 +78,7 @@ TEST(ComputerPlayer, TheFiveRulesInOrder) {
             s.cookery_current[kHuman][k] = c.human[k - 1];
         }
         ScriptedRandom random;
-        EXPECT_EQ(computer::chooseCookery(s, kComputer, kHuman, c.dice, offeredBits(c.offered), random), c.chosen);
+        EXPECT_EQ(computer::chooseCookery(s, kComputer, 1 << kHuman, c.dice, offeredBits(c.offered), random), c.chosen);
         EXPECT_EQ(random.draws, 0) << "a rule decided, nothing drawn";
     }
 }
@@ -90,9 +90,9 @@ TEST(ComputerPlayer, WithNoRuleMatchingTokensAreDrawnUntilAMovableOneComesUp) {
     for (int k = 1; k <= 4; ++k) s.cookery_current[kHuman][k] = kHome;
     ScriptedRandom random;
     random.values = {2, 4, 2, 3};
-    EXPECT_EQ(computer::chooseCookery(s, kComputer, kHuman, 4, offeredBits(13), random), 3);
+    EXPECT_EQ(computer::chooseCookery(s, kComputer, 1 << kHuman, 4, offeredBits(13), random), 3);
     EXPECT_EQ(random.draws, 4);
-    EXPECT_EQ(computer::chooseCookery(s, kComputer, kHuman, 4, 0, random), 0) << "nothing offered";
+    EXPECT_EQ(computer::chooseCookery(s, kComputer, 1 << kHuman, 4, 0, random), 0) << "nothing offered";
 }
 
 TEST(ComputerPlayer, Estimates) {
@@ -102,6 +102,26 @@ TEST(ComputerPlayer, Estimates) {
     EXPECT_EQ(computer::estimatedLanding(24, 3), 27) << "past the turn into the column after 25";
     EXPECT_EQ(computer::estimatedLanding(51, 3), 2);
     EXPECT_EQ(computer::estimatedLanding(64, 3, 65), 2) << "a longer track wraps later";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComputerPlayer, TheCaptureRuleLooksOnlyAtTheColoursItIsGiven) {
+    ludo::GameState s;
+    for (int c = 1; c <= 4; ++c)
+        for (int k = 1; k <= 4; ++k) s.cookery_current[c][k] = kHome;
+    s.cookery_current[kComputer][1] = 10;
+    s.cookery_current[kComputer][2] = 20;
+    s.cookery_current[2][3] = 24;  // four ahead of token 2, a colour other than the human's
+    ScriptedRandom random;
+    random.values = {1};
+    EXPECT_EQ(computer::chooseCookery(s, kComputer, 1 << kHuman, 4, offeredBits(12), random), 1)
+        << "against the computer only the human's tokens count: no rule, the draw decides";
+    EXPECT_EQ(computer::chooseCookery(s, kComputer, computer::otherColours(4, kComputer), 4, offeredBits(12), random), 2)
+        << "online every other seat counts";
+    EXPECT_EQ(computer::otherColours(4, 3), (1 << 1) | (1 << 2) | (1 << 4));
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ bool playHumanTurns(PlayArea_1* a, int human, int computer, float maxSeconds) {
                 int offered = 0;
                 for (int k = 1; k <= 4; ++k)
                     if (a->cookerySprite[human][k]->getNumberOfRunningActions() == 1) offered |= 1 << k;
-                const int k = computer::chooseCookery(a->game(), human, computer, a->game().diceValue, offered, draws);
+                const int k = computer::chooseCookery(a->game(), human, 1 << computer, a->game().diceValue, offered, draws);
                 boardtest::BoardTest::tap(a->cookerySprite[human][k]);
             }
         }
