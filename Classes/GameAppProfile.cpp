@@ -103,6 +103,8 @@ void GameApp::updatedDataSetPlayer() {
 
 std::set<std::string> GameApp::profileKeysLostOnLoad() {
     std::set<std::string> lost = Database::keysAwaitingRecovery();
+    for (const std::string& key : store().keysDroppedOnLoad()) lost.insert(key);
+    // A key missing altogether (removed by hand, or by an older store) is just as unknown.
     for (const std::string& key : Database::cloudNumberKeys()) {
         if (!store().hasKey(key)) lost.insert(key);
     }
