@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev picojson-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xdg-utils
-  redis-server libhiredis-dev libplist-dev clang ccache
+  redis-server libhiredis-dev libplist-dev clang libclang-rt-dev ccache
 )
 missing=()
 for p in "${packages[@]}"; do
