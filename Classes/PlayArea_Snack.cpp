@@ -112,7 +112,7 @@ bool PlayArea_Snack::init() {
     return true;
 }
 
-bool PlayArea_Snack::isHumanTurn() const { return !isComputerEnable || state_.currentPlayer != ComputerPlayer; }
+bool PlayArea_Snack::isHumanTurn() const { return !vsComputer || state_.currentPlayer != ComputerPlayer; }
 
 void PlayArea_Snack::Create_PlayArea_Snack() {
     isGameOver = false;
@@ -126,7 +126,12 @@ void PlayArea_Snack::Create_PlayArea_Snack() {
         namePos[c] = designPoint(geo::kName[c - 1]);
     }
     // Against the computer both sit at the bottom: the human left, the computer right.
-    const bool vsComputer = isComputerEnable;
+    // Seats outside 1..4 (or one seat for both) cannot be played against the computer.
+    vsComputer = isComputerEnable && UserPlayerNo >= 1 && UserPlayerNo <= kSeats && ComputerPlayer >= 1 &&
+                 ComputerPlayer <= kSeats && UserPlayerNo != ComputerPlayer;
+    if (isComputerEnable && !vsComputer)
+        engine::log("PlayArea_Snack: seats %d and %d cannot play against each other; played as pass-and-play",
+                    UserPlayerNo, ComputerPlayer);
     if (vsComputer) {
         dicePos[UserPlayerNo] = designPoint(geo::kDice[0]);
         panelPos[UserPlayerNo] = designPoint(geo::kPanel[0]);
@@ -206,7 +211,7 @@ void PlayArea_Snack::Create_PlayArea_Snack() {
 void PlayArea_Snack::startPlayArea_Snack() {
     bool playing[snakerules::kSlots] = {};
     for (int c = 1; c <= kSeats; ++c) playing[c] = isPlayerEnable[c];
-    snakerules::startGame(state_, playing, isComputerEnable ? ComputerPlayer : 0, engineDraw());
+    snakerules::startGame(state_, playing, vsComputer ? ComputerPlayer : 0, engineDraw());
     for (int c = 1; c <= kSeats; ++c) {
         if (!playing[c] || !cookerySprite[c]) continue;
         cookerySprite[c]->setVisible(true);

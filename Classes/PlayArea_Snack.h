@@ -100,6 +100,7 @@ private:
     int finishedPlayers = 0;
     int popupAction = 0;
     bool isGameOver = false;
+    bool vsComputer = false;  // against the computer, with two valid seats
     snakerules::SnakeState state_;
     snakerules::TurnPlan plan_;
 

@@ -122,7 +122,7 @@ void PlayArea_Snack::winGame(int seat) {
     for (int c = 1; c <= kSeats; ++c) isPlayerEnable[c] = false;
     diceSprite->setVisible(false);
 
-    if (!isComputerEnable) {
+    if (!vsComputer) {
         for (int row = 1; row <= TotalNoPlayer && row <= kSeats; ++row) {
             const int s = order[row - 1];
             setRowName(row, Player_name_color_wice[s]);

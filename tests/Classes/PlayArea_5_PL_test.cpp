@@ -246,6 +246,37 @@ TEST_F(StarBoardTest, ACompletedColourWearsASmallerCrownAndSixRowsFillTheResult)
     EXPECT_NEAR(a->rowToken[6]->getPositionY(), 170, 0.01f);
 }
 
+TEST_F(StarBoardTest, RemovingTheColourToMovePassesTheTurnAndItsBlinkingPicture) {
+    PlayArea_5_PL* a = openStar<PlayArea_5_PL>(5);
+    ASSERT_NE(a->removePlayerButton, nullptr);
+    tap(a->removePlayerButton);
+    wait(1.1f);
+    ASSERT_TRUE(a->colourStageOpen);
+    EXPECT_NEAR(a->rowRemoveButton[5]->getPositionY(), 170, 0.01f);
+    tap(a->rowRemoveButton[1]);
+    wait(0.6f);
+    ASSERT_TRUE(a->confirmStageOpen);
+    tap(a->confirmButton);
+    wait(0.8f);
+    EXPECT_FALSE(isPlayerEnable[1]);
+    EXPECT_EQ(TotalNoPlayer, 4);
+    EXPECT_EQ(a->game().currentPlayer, 2);
+    EXPECT_FALSE(a->turnOverlay[1]->isVisible());
+    EXPECT_TRUE(a->turnOverlay[2]->isVisible());
+    EXPECT_TRUE(a->removedMark[1]->isVisible());
+    EXPECT_EQ(a->removedMark[1]->getParent(), a->boardSprite);
+    EXPECT_FALSE(a->cookerySprite[1][1]->isVisible());
+    // Retry after the removal opens a five-colour board with the same players again.
+    a->popupAction = 2;
+    a->goToLevel(0);
+    wait(0.1f);
+    PlayArea_5_PL* again = dynamic_cast<PlayArea_5_PL*>(board());
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->getClassName(), "PlayArea_5_PL");
+    EXPECT_EQ(TotalNoPlayer, 5);
+    EXPECT_TRUE(isPlayerEnable[1]);
+}
+
 // Plays by taps: the dice when ready, else the first pulsing token.
 template <typename Board> bool playToTheEnd(Board* a, float maxSeconds) {
     for (int frame = 0; frame < maxSeconds * 60 && !a->resultShown; ++frame) {

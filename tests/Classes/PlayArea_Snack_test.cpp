@@ -269,6 +269,17 @@ TEST_F(SnackBoardTest, TheBackKeyLeavesWhileTheDiceWaitsButNotDuringAMove) {
     EXPECT_EQ(runningScreen(), "LevelScreen_multiplayer");
 }
 
+TEST_F(SnackBoardTest, SeatsThatCannotPlayAgainstTheComputerOpenAsPassAndPlay) {
+    PlayArea_Snack* board = openAgainstComputer(7, 3, {5, 5, 5, 5, 1});
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->state().computerSeat, 0);
+    EXPECT_EQ(board->state().currentPlayer, 3);
+    EXPECT_TRUE(board->isHumanTurn());
+    ASSERT_TRUE(rollWhenReady(board));
+    seconds(1.1f);
+    EXPECT_EQ(board->state().cookery_current[3], 1);
+}
+
 struct SeededGame {
     const char* what;
     uint64_t seed;
