@@ -26,16 +26,6 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return create
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() { return createAutoreleased<EventListenerTouchAllAtOnce>(); }
 EventListenerKeyboard* EventListenerKeyboard::create() { return createAutoreleased<EventListenerKeyboard>(); }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(void*)> callback) {
-    return createAutoreleased<EventListenerCustom>(name, std::move(callback));
-}
-
-bool EventListenerCustom::init(const std::string& name, std::function<void(void*)> callback) {
-    name_ = name;
-    callback_ = std::move(callback);
-    return true;
-}
-
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
     for (auto& [id, t] : touches_) delete t;
@@ -257,17 +247,6 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (event.isStopped()) break;
     }
     for (EventListener* l : ordered) l->release();
-}
-
-void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
-    std::vector<EventListenerCustom*> matching;
-    for (EventListener* l : listeners_)
-        if (auto* c = dynamic_cast<EventListenerCustom*>(l))
-            if (c->name_ == name && canHear(c)) matching.push_back(c);
-    for (auto* c : matching) c->retain();
-    for (auto* c : matching)
-        if (c->registered_ && c->callback_) c->callback_(data);
-    for (auto* c : matching) c->release();
 }
 
 }  // namespace engine

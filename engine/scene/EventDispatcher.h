@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -52,10 +51,7 @@ private:
 
 enum class KeyCode : int {
     KEY_NONE = 0,
-    KEY_BACK = 6,  // the hardware back key; Escape and Backspace on the desktop
-    KEY_ENTER = 35,
-    KEY_SPACE = 59,
-    KEY_ESCAPE = 161,  // raw key codes are mapped to KEY_BACK by the backends
+    KEY_BACK = 6,  // the hardware back key; the backends map Escape and Backspace to it
 };
 
 class EventListener : public Ref {
@@ -103,19 +99,6 @@ public:
     std::function<void(KeyCode, Event*)> onKeyPressed, onKeyReleased;
 };
 
-// Any other event by name (engine widgets and the driver use them sparingly).
-class EventListenerCustom : public EventListener {
-public:
-    static EventListenerCustom* create(const std::string& name, std::function<void(void* data)> callback);
-    bool init(const std::string& name, std::function<void(void*)> callback);
-    const std::string& getEventName() const { return name_; }
-
-private:
-    friend class EventDispatcher;
-    std::string name_;
-    std::function<void(void*)> callback_;
-};
-
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class EventDispatcher {
@@ -135,7 +118,6 @@ public:
     // Called by the backends and the driver: touches in world coordinates plus window pixels.
     void dispatchTouch(TouchPhase phase, int id, const Vec2& worldLocation, const Vec2& viewLocation);
     void dispatchKey(KeyCode key, bool pressed);
-    void dispatchCustomEvent(const std::string& name, void* data = nullptr);
 
     size_t listenerCount() const { return listeners_.size(); }
 

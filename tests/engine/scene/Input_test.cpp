@@ -177,9 +177,9 @@ TEST_F(InputTest, KeyReleaseCarriesTheKeyCodeAndTheBackKeyIsSix) {
     l->onKeyPressed = [&](KeyCode k, Event*) { pressed.push_back(static_cast<int>(k)); };
     dispatcher()->addEventListenerWithSceneGraphPriority(l, scene_);
     releaseKey(KeyCode::KEY_BACK);
-    releaseKey(KeyCode::KEY_ENTER);
-    EXPECT_EQ(released, (std::vector<int>{6, 35}));
-    EXPECT_EQ(pressed, (std::vector<int>{6, 35}));
+    releaseKey(KeyCode::KEY_NONE);
+    EXPECT_EQ(released, (std::vector<int>{6, 0}));
+    EXPECT_EQ(pressed, (std::vector<int>{6, 0}));
 }
 
 TEST_F(InputTest, EveryScreenLayerInTheSceneHearsTheBackKey) {
