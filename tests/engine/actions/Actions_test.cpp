@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -631,29 +632,114 @@ TEST_F(ActionsTest, CloneRunsIndependentlyOnAnotherNode) {
     EXPECT_EQ(other->getRotation(), 90.0f);
 }
 
-TEST_F(ActionsTest, EveryActionClonesToAnEquivalentAction) {
-    const std::vector<Action*> originals = {
-        MoveBy::create(0.2f, Vec2(3, 4)), MoveTo::create(0.2f, Vec2(3, 4)), ScaleTo::create(0.2f, 2, 3),
-        ScaleBy::create(0.2f, 2), JumpBy::create(0.2f, Vec2(3, 4), 5, 2), JumpTo::create(0.2f, Vec2(3, 4), 5, 2),
-        RotateTo::create(0.2f, 45), RotateBy::create(0.2f, 45), FadeTo::create(0.2f, 9), FadeIn::create(0.2f),
-        FadeOut::create(0.2f), TintTo::create(0.2f, 1, 2, 3), TintBy::create(0.2f, 1, 2, 3), DelayTime::create(0.2f),
-        Show::create(), Hide::create(), ToggleVisibility::create(), Place::create(Vec2(3, 4)), RemoveSelf::create(false),
-        CallFunc::create([] {}), CallFuncN::create([](Node*) {}),
-        Sequence::create(MoveBy::create(0.1f, Vec2(1, 1)), Hide::create()), Spawn::create(MoveBy::create(0.1f, Vec2(1, 1))),
-        Repeat::create(MoveBy::create(0.1f, Vec2(1, 1)), 2), RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 1))),
-        TargetedAction::create(node_, Hide::create()), Speed::create(MoveBy::create(0.1f, Vec2(1, 1)), 2),
-        EaseElasticInOut::create(MoveBy::create(0.1f, Vec2(1, 1)), 0.3f),
-    };
-    for (Action* a : originals) {
-        Action* copy = a->clone();
-        ASSERT_NE(copy, nullptr);
-        EXPECT_NE(copy, a);
-        EXPECT_EQ(typeid(*copy), typeid(*a));
-        if (auto* f = dynamic_cast<FiniteTimeAction*>(a)) {
-            EXPECT_EQ(static_cast<FiniteTimeAction*>(copy)->getDuration(), f->getDuration());
-        }
+// A clone is a second run of the same action: run on a node like the original's, it must leave that
+// node (and any node it aims at, and any call it makes) in the same state.
+struct CloneCase {
+    const char* name;
+    std::function<Action*(Node* aimedAt, int* calls)> make;
+};
+void PrintTo(const CloneCase& c, std::ostream* os) { *os << c.name; }
+
+class CloneEndsLikeTheOriginal : public ActionsTest, public ::testing::WithParamInterface<CloneCase> {
+protected:
+    Node* freshNode() {
+        Node* n = addNode();
+        n->setPosition(5, 7);
+        n->setScale(1.5f);
+        n->setRotation(10);
+        n->setOpacity(200);
+        n->setColor(Color3B(100, 150, 200));
+        return n;
     }
+    static std::string stateOf(const Node* n) {
+        char text[256];
+        std::snprintf(text, sizeof text, "pos %.3f,%.3f scale %.3f,%.3f rot %.3f opacity %d colour %d,%d,%d %s %s",
+                      double(n->getPositionX()), double(n->getPositionY()), double(n->getScaleX()),
+                      double(n->getScaleY()), double(n->getRotation()), n->getOpacity(), n->getColor().r,
+                      n->getColor().g, n->getColor().b, n->isVisible() ? "shown" : "hidden",
+                      n->getParent() ? "in the scene" : "removed");
+        return text;
+    }
+    // Runs `action` on a fresh node for 0.5 s; the state of that node, the node it aims at, the calls.
+    std::string runAlone(Action* action, Node* aimedAt, int* calls) {
+        *calls = 0;
+        Node* runner = freshNode();
+        runner->retain();
+        runner->runAction(action);
+        tick(30);
+        const std::string state = stateOf(runner) + " | aimed at: " + stateOf(aimedAt) + " | calls " + std::to_string(*calls);
+        runner->stopAllActions();
+        runner->removeFromParent();
+        runner->release();
+        return state;
+    }
+};
+
+TEST_P(CloneEndsLikeTheOriginal, OnANodeLikeTheOriginals) {
+    int calls = 0;
+    Node* aimedAtByOriginal = freshNode();
+    Action* original = GetParam().make(aimedAtByOriginal, &calls);
+    ASSERT_NE(original, nullptr);
+    original->retain();
+    Action* copy = original->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(typeid(*copy), typeid(*original));
+    copy->retain();
+
+    const std::string before = stateOf(freshNode());
+    const std::string originalEnd = runAlone(original, aimedAtByOriginal, &calls);
+    // The clone aims at the same node; it starts again from the same state.
+    aimedAtByOriginal->stopAllActions();
+    aimedAtByOriginal->setPosition(5, 7);
+    aimedAtByOriginal->setVisible(true);
+    if (!aimedAtByOriginal->getParent()) scene_->addChild(aimedAtByOriginal);
+    const std::string copyEnd = runAlone(copy, aimedAtByOriginal, &calls);
+    EXPECT_EQ(copyEnd, originalEnd);
+    EXPECT_NE(originalEnd, before + " | aimed at: " + before + " | calls 0") << "the case changes nothing";
+    original->release();
+    copy->release();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAction, CloneEndsLikeTheOriginal,
+    ::testing::Values(
+        CloneCase{"MoveBy", [](Node*, int*) { return MoveBy::create(0.2f, Vec2(3, 4)); }},
+        CloneCase{"MoveTo", [](Node*, int*) { return MoveTo::create(0.2f, Vec2(3, 4)); }},
+        CloneCase{"ScaleTo", [](Node*, int*) { return ScaleTo::create(0.2f, 2, 3); }},
+        CloneCase{"ScaleBy", [](Node*, int*) { return ScaleBy::create(0.2f, 2); }},
+        CloneCase{"JumpByHalfWay", [](Node*, int*) { return JumpBy::create(0.9f, Vec2(30, 40), 50, 2); }},
+        CloneCase{"JumpTo", [](Node*, int*) { return JumpTo::create(0.2f, Vec2(3, 4), 5, 2); }},
+        CloneCase{"RotateTo", [](Node*, int*) { return RotateTo::create(0.2f, 45); }},
+        CloneCase{"RotateBy", [](Node*, int*) { return RotateBy::create(0.2f, 45); }},
+        CloneCase{"FadeTo", [](Node*, int*) { return FadeTo::create(0.2f, 9); }},
+        CloneCase{"FadeInHalfWay", [](Node*, int*) { return FadeIn::create(1.0f); }},
+        CloneCase{"FadeOut", [](Node*, int*) { return FadeOut::create(0.2f); }},
+        CloneCase{"TintTo", [](Node*, int*) { return TintTo::create(0.2f, 1, 2, 3); }},
+        CloneCase{"TintBy", [](Node*, int*) { return TintBy::create(0.2f, 10, -20, 30); }},
+        CloneCase{"DelayThenCall",
+                  [](Node*, int* calls) { return Sequence::create(DelayTime::create(0.2f), CallFunc::create([calls] { ++*calls; })); }},
+        CloneCase{"Hide", [](Node*, int*) { return Hide::create(); }},
+        CloneCase{"ShowAfterHide", [](Node*, int*) { return Sequence::create(Hide::create(), Show::create(), RotateBy::create(0.1f, 5)); }},
+        CloneCase{"ToggleVisibility", [](Node*, int*) { return ToggleVisibility::create(); }},
+        CloneCase{"Place", [](Node*, int*) { return Place::create(Vec2(3, 4)); }},
+        CloneCase{"RemoveSelf", [](Node*, int*) { return RemoveSelf::create(false); }},
+        CloneCase{"CallFunc", [](Node*, int* calls) { return CallFunc::create([calls] { ++*calls; }); }},
+        CloneCase{"CallFuncN", [](Node*, int*) { return CallFuncN::create([](Node* n) { n->setRotation(77); }); }},
+        CloneCase{"Sequence", [](Node*, int*) { return Sequence::create(MoveBy::create(0.1f, Vec2(1, 1)), Hide::create()); }},
+        CloneCase{"Spawn",
+                  [](Node*, int*) { return Spawn::create(MoveBy::create(0.1f, Vec2(1, 1)), FadeTo::create(0.3f, 50)); }},
+        CloneCase{"Repeat", [](Node*, int*) { return Repeat::create(MoveBy::create(0.1f, Vec2(1, 1)), 2); }},
+        CloneCase{"RepeatForever", [](Node*, int*) { return RepeatForever::create(RotateBy::create(0.15f, 20)); }},
+        CloneCase{"TargetedAction",
+                  [](Node* other, int*) { return TargetedAction::create(other, MoveBy::create(0.2f, Vec2(10, 0))); }},
+        CloneCase{"Speed", [](Node*, int*) { return Speed::create(MoveBy::create(0.4f, Vec2(8, 8)), 2); }},
+        CloneCase{"EaseElasticInOut",
+                  [](Node*, int*) { return EaseElasticInOut::create(MoveBy::create(0.6f, Vec2(20, 0)), 0.3f); }},
+        CloneCase{"EaseBackOutSequenceOfCalls", [](Node*, int* calls) {
+                      return EaseBackOut::create(Sequence::create(ScaleTo::create(0.3f, 2), CallFunc::create([calls] { ++*calls; })));
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, ReverseUndoesTheRelativeActions) {
     auto* there = Sequence::create(MoveBy::create(0.2f, Vec2(10, 5)), RotateBy::create(0.2f, 30), ScaleBy::create(0.2f, 2),
