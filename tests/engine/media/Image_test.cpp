@@ -20,11 +20,16 @@ engine::Image checkerboard(int width, int height) {
     engine::Image image;
     image.width = width;
     image.height = height;
+    // Sized once and written in place: GCC 12 warns falsely about growing it pixel by pixel.
+    image.pixels.assign(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool dark = (x + y) % 2 == 0;
-            image.pixels.insert(image.pixels.end(), {uint8_t(dark ? 10 : 250), uint8_t(x * 20), uint8_t(y * 30),
-                                                     uint8_t(dark ? 255 : 128)});
+            uint8_t* p = &image.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            p[0] = uint8_t(dark ? 10 : 250);
+            p[1] = uint8_t(x * 20);
+            p[2] = uint8_t(y * 30);
+            p[3] = uint8_t(dark ? 255 : 128);
         }
     return image;
 }
