@@ -53,21 +53,23 @@ public:
     void startPlayArea();
 
     // ---- Dice and turns
-    void clickOnDice();
-    void goNextPlayer();
+    virtual void clickOnDice();
+    // The roll animation of state.diceValue, then the offer (clickOnDice draws, then plays).
+    void playDice();
+    virtual void goNextPlayer();
     void setToucheOn(float = 0);
     void setToucheOff(float delay);
 
     // ---- Moves
     void checkCookeryIsReadyForRun();
-    void moveCookery(int token);
+    virtual void moveCookery(int token);
     void checkCookeryEffect(int token, int code);
     void moveBackCookery(int token, int colour, int = 0);
     void checkCookeryPosition(int square);
 
     // ---- Popups and navigation (PlayArea_Popups.cpp)
     virtual void CreatePopup();
-    void DisplayPopup();
+    virtual void DisplayPopup();
     virtual void CreateRemovePlayerPopup();
     void DisplayRemovePlayerPopup(int stage, int colour);
     void CloseRemovePlayerPopup(int stage);
@@ -92,7 +94,7 @@ public:
 
     // ---- Input
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     // ---- State (read by tests and the variants; the rules' state is the one truth)
     const ludo::GameState& game() const { return state; }

@@ -34,11 +34,14 @@ const char* stepSound(ludo::StepSound sound) {
 }  // namespace
 
 void PlayArea::clickOnDice() {
-    const int c = state.currentPlayer;
-    diceSprite->setTag(2);
     SharedDice dice;
     ludo::rollDice(state, dice);
+    playDice();
+}
 
+void PlayArea::playDice() {
+    const int c = state.currentPlayer;
+    diceSprite->setTag(2);
     const float ls = layoutScale();
     std::vector<std::string> files;
     for (int frame = 1; frame <= 8; ++frame) {

@@ -1,0 +1,139 @@
+// The online Ludo board for a room of 2 or 4 seats. Every device runs the same board on the same
+// inputs: the rolling device draws each dice value and sends it, a token chosen by tap or by the
+// automatic choice travels as a move event, and everything else follows from the shared rules
+// (LudoRules, laid out and animated by PlayArea). One device acts for each turn (the turn's own
+// seat, or the device named by NetworkLogic::prvPlayerNr for a seat nobody holds): it rolls,
+// times the turn out, plays robots and publishes the board state. A start barrier and a turn
+// barrier (room properties) keep the devices in step between turns.
+// Guarantees:
+// - Peer events are applied only when legal for this board (PlayArea_MultiplayerRules.h); a move
+//   that arrives before the local roll animation has offered is held, then applied.
+// - A move ends its turn exactly once, after all its chains; the authority advances the seat,
+//   the others advance once at the barrier by the same rule.
+// - The fee is charged once per board, the result is settled once per board (coins, counters,
+//   "isStartPlay", save), whatever opens it.
+// Inputs: Classes/PlayArea_MultiplayerInputs.h.
+#pragma once
+
+#include "PlayArea.h"
+#include "PlayArea_MultiplayerRules.h"
+
+class PlayArea_Multiplayer : public PlayArea {
+public:
+    static engine::Scene* createScene();
+    static PlayArea_Multiplayer* create();
+    PlayArea_Multiplayer();
+    bool init() override;
+    const char* getClassName() const override { return "PlayArea_Multiplayer"; }
+
+    void update(float dt) override;
+    void clickOnDice() override;
+    void goNextPlayer() override;
+    void moveCookery(int token) override;
+    using PlayArea::DisplayPopup;
+    void DisplayPopup() override;
+    void DisplayPopup(int kind);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    void RemovePlayer(int seat);
+
+    // ---- Turn protocol (read by tests)
+    bool isAuthority() const;
+    int localSeat() const { return localPlayerNr; }
+    int lives(int seat) const { return seat >= 1 && seat <= 4 ? playerLife[seat] : 0; }
+    int place(int seat) const { return seat >= 1 && seat <= 4 ? playerWinSequence[seat] : 0; }
+    bool resultShown() const { return isResultShown; }
+    int shownPopup() const { return popupType; }
+    bool networkOverlayShown() const { return overlayShown; }
+    bool canStart() const { return boardUsable; }
+
+protected:
+    void buildSeats() override;
+    void onTurnStarted() override {}
+    void onChoiceOffered(int offeredTokens) override;
+    void onRollAgain() override;
+    bool boardTakesTouches() const override;
+    void onColourCompleted(const ludo::MovePlan& plan) override;
+    void CreatePopup() override;
+
+private:
+    // Start and turns
+    void startPlayArea_Multiplayer();
+    void applyReceivedEvents();
+    online::EventCheck eventCheck() const;
+    void playReceivedDice(int value);
+    void endTurn(bool rollAgain);
+    void advanceSeat(bool rollAgain);
+    void passTurnBarrier();
+    void goNextPlayerEvent();
+    void publishBoard();
+    bool seatHasPlayer(int seat) const;
+    int playingSeats() const;
+    static std::string numbered_dice(int colour, int value);
+    void checkMatchEnd();
+    // Timer, lives and automatic play
+    void startTimer();
+    void stopTimer();
+    void PlayAutomatic();
+    void PlayAutomaticRobot();
+    void moveCookeryAutomatic();
+    void moveCookeryEvent(int token);
+    void drawLives(int seat);
+    void showMessage(const std::string& text);
+    // Network loss
+    void watchConnection();
+    void showNetworkError();
+    void hideNetworkError();
+    void countDownNetwork();
+    // Results and leaving
+    void settleResult(int kind);
+    void touchPopups(const engine::Vec2& world);
+    void closeQuestion();
+    void leaveMatch();
+    void onBoardTouch(const std::vector<engine::Touch*>& touches);
+
+    int localPlayerNr = 0;
+    online::SeatColours colours;
+    bool boardUsable = false;
+    bool startBarrierPassed = false;
+    bool isNextPlayerBarrierPassed = false;
+    bool isTurnAdvancedHere = false;
+    bool turnEnded = false;
+    bool pendingRollAgain = false;
+    bool isDiceRolled = false;
+    bool isAutoPlay = false;
+    bool rolling = false;
+    int offeredNow = 0;
+    bool localChoiceOpen = false;
+    bool sendingChoice = false;
+    int heldMoveToken = 0;
+    bool isGameOver = false;
+    bool isResultShown = false;
+    bool quitAnswered = false;
+    int popupType = 0;
+    int playerLife[5] = {0, 5, 5, 5, 5};
+    bool isLifeFinish[5] = {};
+    int playerWinSequence[5] = {};
+    bool removedSeat[5] = {};
+    int startPlayerCount = 0;
+    bool startPlayerEnable[5] = {};
+    int entryFee = 0;
+    bool overlayShown = false;
+    int networkCountdown = 30;
+    bool reconnectToastShown = false;
+    float reconnectWait = 0;
+
+    engine::Sprite* lifeDot[5][6] = {};
+    engine::Sprite* messageBox = nullptr;
+    engine::Label* messageLabel = nullptr;
+    engine::LayerColor* popupLayer = nullptr;
+    engine::Sprite* winPopup = nullptr;
+    engine::Label* winPrizeLabel = nullptr;
+    engine::Sprite* losePopup = nullptr;
+    engine::Label* losePopupMessageLabel = nullptr;
+    engine::Sprite* popupHomeButton = nullptr;
+    engine::Sprite* quitPopup = nullptr;
+    engine::Sprite* quitYes = nullptr;
+    engine::Sprite* quitNo = nullptr;
+    engine::Sprite* networkOverlay = nullptr;
+    engine::Label* networkLabel = nullptr;
+};

@@ -1,0 +1,84 @@
+#include "PlayArea_MultiplayerRules.h"
+
+#include "ComputerPlayer.h"
+
+namespace online {
+
+namespace {
+bool isSeat(int s) { return s >= 1 && s <= kSeats; }
+
+// The device that may speak for the current seat: its own, or any other member for a seat
+// nobody holds (robots, players gone), whose authority moves with the turns.
+bool senderMaySpeak(const EventCheck& board, int seat, int sender) {
+    if (!isSeat(sender) || sender == board.localSeat) return false;
+    if (board.seatHasPlayer[seat]) return sender == seat;
+    return board.seatHasPlayer[sender];
+}
+}  // namespace
+
+SeatColours seatColours(int c, int n) {
+    SeatColours out;
+    if (!isSeat(c) || !isSeat(n)) return out;
+    const int shift = ((c - n) % 4 + 4) % 4;
+    for (int s = 1; s <= kSeats; ++s) {
+        out.seatColor[s] = ((s - 1 + shift) % 4) + 1;
+        out.screenCorner[s] = ((s - n) % 4 + 4) % 4 + 1;
+    }
+    static const int rotation[4] = {0, -90, -180, 90};
+    out.boardRotation = rotation[shift];
+    if (c == 1 && n == 3) out.boardRotation = 180;
+    return out;
+}
+
+int prizeForPlace(int place, int seatsLeft, int fee) {
+    if (place < 1 || place > 3 || fee <= 0) return 0;
+    static const long long fourSeats[4] = {0, 28, 24, 19};
+    const long long tenths = seatsLeft == 4 ? fourSeats[place] : 19;
+    const long long prize = fee * tenths / 10;
+    return prize > 2000000000LL ? 2000000000 : static_cast<int>(prize);
+}
+
+Verdict checkDice(const EventCheck& board, int seat, int value, int sender) {
+    if (!isSeat(seat) || seat != board.currentPlayer || value < 1 || value > 6) return Verdict::Drop;
+    if (!board.seatPlaying[seat] || !board.rollAwaited) return Verdict::Drop;
+    return senderMaySpeak(board, seat, sender) ? Verdict::Apply : Verdict::Drop;
+}
+
+Verdict checkMove(const EventCheck& board, int seat, int token, int sender) {
+    if (!isSeat(seat) || seat != board.currentPlayer || token < 1 || token > ludo::kTokens) return Verdict::Drop;
+    if (!board.seatPlaying[seat] || !senderMaySpeak(board, seat, sender)) return Verdict::Drop;
+    if (board.rollAwaited) return Verdict::Drop;
+    if (board.offered == 0) return Verdict::Hold;
+    return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
+}
+
+Verdict checkLife(const EventCheck& board, int seat, int lives) {
+    if (!isSeat(seat) || board.removed[seat] || lives < 0 || lives > board.playerLife[seat]) return Verdict::Drop;
+    return Verdict::Apply;
+}
+
+Verdict checkRemoval(const EventCheck& board, int seat) {
+    if (!isSeat(seat) || seat == board.localSeat || board.removed[seat] || !board.seatPlaying[seat]) return Verdict::Drop;
+    return Verdict::Apply;
+}
+
+int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, ludo::RandomSource& random) {
+    offered &= 0x1e;
+    if (offered == 0 || !isSeat(seat)) return 0;
+    for (int k = 1; k <= ludo::kTokens; ++k) {
+        if (!(offered & (1 << k))) continue;
+        const int landing = computer::estimatedLanding(state.cookery_current[seat][k], dice);
+        for (int s = 1; s <= kSeats; ++s) {
+            if (s == seat) continue;
+            for (int j = 1; j <= ludo::kTokens; ++j)
+                if (state.cookery_current[s][j] == landing) return k;
+        }
+    }
+    // The later rules are the computer player's; its capture rule looks at an empty slot.
+    ludo::GameState rest = state;
+    const int none = ludo::kSlots - 1;
+    for (int j = 0; j < ludo::kSlots; ++j) rest.cookery_current[none][j] = -100;
+    return computer::chooseCookery(rest, seat, none, dice, offered, random);
+}
+
+}  // namespace online

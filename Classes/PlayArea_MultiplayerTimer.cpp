@@ -1,0 +1,119 @@
+// The online board's turn timer, lives and automatic play (time-outs and robots).
+#include "GameGlobals.h"
+#include "NetworkLogic.h"
+#include "PlayArea_Multiplayer.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+
+namespace {
+class SharedDice : public ludo::RandomSource {
+public:
+    int nextInt(int min, int max) override { return engine::random(min, max); }
+};
+}  // namespace
+
+void PlayArea_Multiplayer::startTimer() {
+    isAutoPlay = false;
+    isDiceRolled = false;
+    stopTimer();
+    NetworkLogic* net = NetworkLogic::getInstance();
+    net->setPreviousPlayer();
+    const int c = state.currentPlayer;
+    const float T = PlayerTimerValue;
+    if (net->players[c].isRobot && !seatHasPlayer(c) && net->prvPlayerNr == localPlayerNr) {
+        const int m = engine::random(60, 90);
+        const float f = ((100.0f - m) * 0.75f) / m;
+        scheduleOnce([this](float) { PlayAutomaticRobot(); }, f * T, "robotTurn");
+    }
+    // Every device times the turn; a robot whose play could not happen is played without a life.
+    scheduleOnce([this](float) { PlayAutomatic(); }, T, "turnTimer");
+}
+
+void PlayArea_Multiplayer::stopTimer() {
+    unschedule("turnTimer");
+    unschedule("robotTurn");
+}
+
+void PlayArea_Multiplayer::PlayAutomatic() {
+    if (state.isGameOver || turnEnded) return;
+    // A time-out under the overlay or during the roll is played once they are over.
+    if (overlayShown || rolling) {
+        scheduleOnce([this](float) { PlayAutomatic(); }, 0.5f, "turnTimer");
+        return;
+    }
+    setToucheOff(0);
+    stopTimer();
+    NetworkLogic* net = NetworkLogic::getInstance();
+    net->setPreviousPlayer();
+    if (!isAuthority()) return;
+    const int c = state.currentPlayer;
+    if (!net->players[c].isRobot) {
+        if (playerLife[c] >= 0) playerLife[c] -= 1;
+        if (playerLife[c] < 0) {
+            isLifeFinish[c] = true;
+            net->removePlayer(c);
+            if (c == localPlayerNr) {
+                if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
+                DisplayPopup(2);
+            } else {
+                RemovePlayer(c);
+            }
+            return;
+        }
+        drawLives(c);
+        net->updateLife(c, playerLife[c]);
+        if (c == localPlayerNr) showMessage("You run out time.");
+    }
+    isAutoPlay = true;
+    if (!isDiceRolled) clickOnDice();
+    else moveCookeryAutomatic();
+}
+
+void PlayArea_Multiplayer::PlayAutomaticRobot() {
+    if (overlayShown || state.isGameOver || turnEnded) return;
+    NetworkLogic* net = NetworkLogic::getInstance();
+    net->setPreviousPlayer();
+    if (!isAuthority()) return;
+    setToucheOff(0);
+    const int c = state.currentPlayer;
+    drawLives(c);
+    net->updateLife(c, playerLife[c]);
+    isAutoPlay = true;
+    if (!isDiceRolled) clickOnDice();
+    else moveCookeryAutomatic();
+}
+
+void PlayArea_Multiplayer::moveCookeryAutomatic() {
+    if (turnEnded || offeredNow == 0) return;
+    SharedDice dice;
+    const int token = online::autoChoice(state, state.currentPlayer, state.diceValue, offeredNow, dice);
+    if (token == 0) {
+        endTurn(false);
+        return;
+    }
+    unschedule("moveCookeryEvent");
+    scheduleOnce([this, token](float) { moveCookeryEvent(token); }, 0.5f, "moveCookeryEvent");
+}
+
+void PlayArea_Multiplayer::drawLives(int seat) {
+    if (seat < 1 || seat > 4) return;
+    for (int k = 1; k <= 5; ++k) {
+        if (lifeDot[seat][k]) lifeDot[seat][k]->setTexture(playerLife[seat] < k ? "dot_red.png" : "dot_green.png");
+    }
+}
+
+void PlayArea_Multiplayer::showMessage(const std::string& text) {
+    if (!messageBox || !messageLabel) return;
+    messageLabel->setString(text);
+    const float box = messageBox->getContentSize().width;
+    const float width = messageLabel->getContentSize().width;
+    messageLabel->setScale(width > 0.95f * box ? 0.95f * box / width : 1.0f);
+    for (engine::Node* n : {static_cast<engine::Node*>(messageBox), static_cast<engine::Node*>(messageLabel)}) {
+        n->stopAllActions();
+        n->runAction(engine::Sequence::create(engine::FadeIn::create(0.2f), engine::DelayTime::create(1.0f),
+                                              engine::FadeOut::create(0.5f)));
+    }
+}

@@ -1,0 +1,296 @@
+// The online board's turns: received events, rolls, moves, the turn end and the barrier, removals.
+#include <cstdio>
+
+#include "GameGlobals.h"
+#include "NetworkLogic.h"
+#include "PlayArea_Multiplayer.h"
+#include "SettingPanel.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+
+namespace {
+class SharedDice : public ludo::RandomSource {
+public:
+    int nextInt(int min, int max) override { return engine::random(min, max); }
+};
+}  // namespace
+
+online::EventCheck PlayArea_Multiplayer::eventCheck() const {
+    online::EventCheck check;
+    check.localSeat = localPlayerNr;
+    check.currentPlayer = state.currentPlayer;
+    check.rollAwaited = startBarrierPassed && !isDiceRolled && !turnEnded;
+    check.offered = offeredNow;
+    for (int s = 1; s <= 4; ++s) {
+        check.seatPlaying[s] = state.isPlayerEnable[s];
+        check.seatHasPlayer[s] = seatHasPlayer(s);
+        check.playerLife[s] = playerLife[s];
+        check.removed[s] = removedSeat[s];
+    }
+    return check;
+}
+
+void PlayArea_Multiplayer::applyReceivedEvents() {
+    NetworkLogic* net = NetworkLogic::getInstance();
+    while (!net->diceEvents.empty()) {
+        const NetEvent e = net->diceEvents.front();
+        net->diceEvents.pop_front();
+        // A roll for the next turn proves every device finished this one.
+        if (turnEnded && !isNextPlayerBarrierPassed) passTurnBarrier();
+        if (online::checkDice(eventCheck(), e.seat, e.value, e.sender) != online::Verdict::Apply) {
+            engine::log("Online board: dice %d for seat %d from %d refused", e.value, e.seat, e.sender);
+            continue;
+        }
+        playReceivedDice(e.value);
+    }
+    while (!net->cookeryEvents.empty()) {
+        const NetEvent e = net->cookeryEvents.front();
+        net->cookeryEvents.pop_front();
+        const online::Verdict verdict = online::checkMove(eventCheck(), e.seat, e.value, e.sender);
+        if (verdict == online::Verdict::Hold) {
+            heldMoveToken = e.value;
+        } else if (verdict == online::Verdict::Apply) {
+            moveCookery(e.value);
+        } else {
+            engine::log("Online board: move of token %d for seat %d from %d refused", e.value, e.seat, e.sender);
+        }
+    }
+    while (!net->lifeEvents.empty()) {
+        const NetEvent e = net->lifeEvents.front();
+        net->lifeEvents.pop_front();
+        if (online::checkLife(eventCheck(), e.seat, e.value) != online::Verdict::Apply) {
+            engine::log("Online board: %d lives for seat %d refused", e.value, e.seat);
+            continue;
+        }
+        playerLife[e.seat] = e.value;
+        drawLives(e.seat);
+    }
+    while (!net->removePlayerEvents.empty()) {
+        const NetEvent e = net->removePlayerEvents.front();
+        net->removePlayerEvents.pop_front();
+        if (online::checkRemoval(eventCheck(), e.seat) != online::Verdict::Apply) {
+            engine::log("Online board: removal of seat %d refused", e.seat);
+            continue;
+        }
+        RemovePlayer(e.seat);
+    }
+    while (!net->startTimerEvents.empty()) net->startTimerEvents.pop_front();
+}
+
+void PlayArea_Multiplayer::clickOnDice() {
+    if (!isAuthority() || isDiceRolled || turnEnded || state.isGameOver) return;
+    SharedDice dice;
+    const int value = ludo::rollDice(state, dice);
+    NetworkLogic::getInstance()->playDice(state.currentPlayer, value);
+    playReceivedDice(value);
+}
+
+void PlayArea_Multiplayer::playReceivedDice(int value) {
+    NetworkLogic* net = NetworkLogic::getInstance();
+    state.diceValue = value;
+    // Every device keeps the six rules of the roller.
+    if (value == 6) state.isOneTimeGoOut[state.currentPlayer] = true;
+    isTurnAdvancedHere = false;
+    isNextPlayerBarrierPassed = false;
+    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, false);
+    isDiceRolled = true;
+    rolling = true;
+    offeredNow = 0;
+    heldMoveToken = 0;
+    localChoiceOpen = false;
+    setToucheOff(0);
+    playSound("Dice.mp3");
+    playDice();
+}
+
+void PlayArea_Multiplayer::onChoiceOffered(int offeredTokens) {
+    rolling = false;
+    offeredNow = offeredTokens;
+    if (heldMoveToken) {
+        const int token = heldMoveToken;
+        heldMoveToken = 0;
+        if (offeredNow & (1 << token)) return moveCookery(token);
+        engine::log("Online board: held move of token %d is not offered here", token);
+    }
+    if (!isAuthority()) return;
+    if (isAutoPlay) {
+        if (NetworkLogic::getInstance()->players[state.currentPlayer].isRobot) {
+            scheduleOnce([this](float) { moveCookeryAutomatic(); }, engine::Random::getInstance().nextFloat(0, 0.2f), "robotChoice");
+        } else {
+            moveCookeryAutomatic();
+        }
+        return;
+    }
+    if (localPlayerNr == state.currentPlayer) {
+        localChoiceOpen = true;
+        setToucheOn();
+    }
+}
+
+void PlayArea_Multiplayer::moveCookery(int token) {
+    if (turnEnded) return;
+    if (localChoiceOpen && localPlayerNr == state.currentPlayer && !sendingChoice) {
+        NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token);
+    }
+    localChoiceOpen = false;
+    rolling = false;
+    offeredNow = 0;
+    unschedule("moveCookeryEvent");
+    stopTimer();
+    PlayArea::moveCookery(token);
+}
+
+void PlayArea_Multiplayer::moveCookeryEvent(int token) {
+    if (turnEnded || !(offeredNow & (1 << token))) return;
+    NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token);
+    sendingChoice = true;
+    moveCookery(token);
+    sendingChoice = false;
+}
+
+void PlayArea_Multiplayer::goNextPlayer() { endTurn(false); }
+void PlayArea_Multiplayer::onRollAgain() { endTurn(true); }
+
+void PlayArea_Multiplayer::endTurn(bool rollAgain) {
+    // One turn end per turn: a capture of several tokens or a late chain cannot end it again.
+    if (turnEnded || !startBarrierPassed) return;
+    turnEnded = true;
+    rolling = false;
+    offeredNow = 0;
+    localChoiceOpen = false;
+    stopTimer();
+    NetworkLogic* net = NetworkLogic::getInstance();
+    engine::log("goNextPlayer Call Cur Player : %d , playerNr : %d , Prv playerNr : %d", state.currentPlayer, localPlayerNr,
+                net->prvPlayerNr);
+    net->setPreviousPlayer();
+    pendingRollAgain = rollAgain;
+    if (isAuthority()) {
+        isTurnAdvancedHere = true;
+        if (seatHasPlayer(state.currentPlayer)) net->prvPlayerNr = state.currentPlayer;
+        advanceSeat(rollAgain);
+        publishBoard();
+    }
+    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
+}
+
+void PlayArea_Multiplayer::advanceSeat(bool rollAgain) {
+    if (rollAgain && state.isPlayerEnable[state.currentPlayer]) return;
+    ludo::passTurn(state);
+    NetworkLogic::getInstance()->currentPlayerNr = state.currentPlayer;
+}
+
+void PlayArea_Multiplayer::passTurnBarrier() {
+    isNextPlayerBarrierPassed = true;
+    if (!isTurnAdvancedHere) {
+        NetworkLogic* net = NetworkLogic::getInstance();
+        net->setPreviousPlayer();
+        if (seatHasPlayer(state.currentPlayer)) net->prvPlayerNr = state.currentPlayer;
+        advanceSeat(pendingRollAgain);
+    }
+    goNextPlayerEvent();
+}
+
+void PlayArea_Multiplayer::goNextPlayerEvent() {
+    if (state.isGameOver) return;
+    engine::log("goNextPlayerEvent Call");
+    turnEnded = false;
+    isDiceRolled = false;
+    isAutoPlay = false;
+    const int c = state.currentPlayer;
+    if (diceSprite) {
+        diceSprite->stopAllActions();
+        diceSprite->setTexture(numbered_dice(colours.seatColor[c], state.diceValue));
+        showTurn(c);
+        diceSprite->setTag(1);
+    }
+    startTimer();
+    if (localPlayerNr == c && !isGameOver) setToucheOn();
+}
+
+std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Dice_%d_%d.png", colour, value);
+    return text;
+}
+
+bool PlayArea_Multiplayer::boardTakesTouches() const {
+    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && localPlayerNr == state.currentPlayer &&
+           !turnEnded && (!isDiceRolled || localChoiceOpen);
+}
+
+int PlayArea_Multiplayer::playingSeats() const {
+    int n = 0;
+    for (int s = 1; s <= 4; ++s) n += state.isPlayerEnable[s];
+    return n;
+}
+
+void PlayArea_Multiplayer::onColourCompleted(const ludo::MovePlan& plan) {
+    if (plan.colour >= 1 && plan.colour <= 4) playerWinSequence[plan.colour] = plan.finishingPlace;
+    if (plan.gameEnds && plan.lastColour >= 1 && plan.lastColour <= 4 && playerWinSequence[plan.lastColour] == 0) {
+        // The one left playing has no place: it lost.
+    }
+}
+
+void PlayArea_Multiplayer::DisplayPopup() {
+    // The rules ended the game; the local seat's place decides which result opens.
+    checkMatchEnd();
+}
+
+void PlayArea_Multiplayer::checkMatchEnd() {
+    if (isResultShown || playingSeats() > 1) return;
+    state.isGameOver = true;
+    stopTimer();
+    const int me = localPlayerNr;
+    if (playerWinSequence[me] == 0 && state.isPlayerEnable[me] && !isLifeFinish[me] && !removedSeat[me]) {
+        playerWinSequence[me] = state.finishedPlayers + 1;
+    }
+    if (playerWinSequence[me] >= 1 && playerWinSequence[me] <= 3) DisplayPopup(1);
+    else DisplayPopup(2);
+}
+
+void PlayArea_Multiplayer::RemovePlayer(int seat) {
+    if (seat < 1 || seat > 4 || removedSeat[seat]) return;
+    const bool hadTurn = seat == state.currentPlayer;
+    int squares[ludo::kTokens] = {};
+    for (int k = 1; k <= ludo::kTokens; ++k) squares[k - 1] = state.cookery_current[seat][k];
+    if (!ludo::removeColour(state, seat)) return;
+    removedSeat[seat] = true;
+    syncGlobals();
+    for (int square : squares)
+        if (square > 0) checkCookeryPosition(square);
+    for (int k = 1; k <= ludo::kTokens; ++k) {
+        cookerySprite[seat][k]->stopAllActions();
+        cookerySprite[seat][k]->setVisible(false);
+        cookerySprite[seat][k]->setTag(ludo::kRemovedTag);
+    }
+    if (removedMark[seat]) removedMark[seat]->setVisible(true);
+    if (nameLabel[seat]) nameLabel[seat]->setScale(0);
+    if (playerPanel[seat]) playerPanel[seat]->setScale(0);
+    for (int k = 1; k <= 5; ++k)
+        if (lifeDot[seat][k]) lifeDot[seat][k]->setVisible(false);
+    engine::log("Online board: seat %d removed, %d left", seat, state.TotalNoPlayer);
+    if (playingSeats() <= 1) {
+        checkMatchEnd();
+    } else if (hadTurn && turnEnded) {
+        // Its turn already ended: whatever it earned, the seat after it plays next.
+        pendingRollAgain = false;
+        if (isTurnAdvancedHere && state.currentPlayer == seat) {
+            advanceSeat(false);
+            publishBoard();
+        }
+    } else if (hadTurn) {
+        // The seat's pending plays go with it; its turn ends once.
+        unschedule("moveCookeryEvent");
+        unschedule("robotChoice");
+        if (diceSprite) diceSprite->stopAllActions();
+        isNextPlayerBarrierPassed = false;
+        isTurnAdvancedHere = false;
+        turnEnded = false;
+        endTurn(false);
+    }
+    setToucheOff(0.7f);
+    if (settingPanel) settingPanel->enableAll();
+}
