@@ -45,6 +45,8 @@ public:
     int shownPopup() const { return popupType; }
     bool networkOverlayShown() const { return overlayShown; }
     bool canStart() const { return boardUsable; }
+    engine::Sprite* popupHome() const { return popupHomeButton; }
+    engine::Sprite* quitYesButton() const { return quitYes; }
 
 protected:
     void buildSeats() override;
@@ -69,7 +71,7 @@ private:
     bool seatHasPlayer(int seat) const;
     int playingSeats() const;
     static std::string numbered_dice(int colour, int value);
-    void checkMatchEnd();
+    void checkMatchEnd(bool byRemoval);
     // Timer, lives and automatic play
     void startTimer();
     void stopTimer();

@@ -235,16 +235,21 @@ void PlayArea_Multiplayer::onColourCompleted(const ludo::MovePlan& plan) {
 }
 
 void PlayArea_Multiplayer::DisplayPopup() {
-    // The rules ended the game; the local seat's place decides which result opens.
-    checkMatchEnd();
+    // The rules ended the game when the last move was planned; the result opens once its
+    // token is home, and the local seat's place decides which.
+    state.isGameOver = true;
+    stopTimer();
+    const float end = (state.diceValue + 2) * dice_speed + 0.1f;
+    scheduleOnce([this](float) { checkMatchEnd(false); }, end, "matchEnd");
 }
 
-void PlayArea_Multiplayer::checkMatchEnd() {
+void PlayArea_Multiplayer::checkMatchEnd(bool byRemoval) {
     if (isResultShown || playingSeats() > 1) return;
     state.isGameOver = true;
     stopTimer();
     const int me = localPlayerNr;
-    if (playerWinSequence[me] == 0 && state.isPlayerEnable[me] && !isLifeFinish[me] && !removedSeat[me]) {
+    // The last seat left by removals takes the next place; the last one still racing has none.
+    if (byRemoval && playerWinSequence[me] == 0 && state.isPlayerEnable[me] && !isLifeFinish[me] && !removedSeat[me]) {
         playerWinSequence[me] = state.finishedPlayers + 1;
     }
     if (playerWinSequence[me] >= 1 && playerWinSequence[me] <= 3) DisplayPopup(1);
@@ -273,7 +278,7 @@ void PlayArea_Multiplayer::RemovePlayer(int seat) {
         if (lifeDot[seat][k]) lifeDot[seat][k]->setVisible(false);
     engine::log("Online board: seat %d removed, %d left", seat, state.TotalNoPlayer);
     if (playingSeats() <= 1) {
-        checkMatchEnd();
+        checkMatchEnd(true);
     } else if (hadTurn && turnEnded) {
         // Its turn already ended: whatever it earned, the seat after it plays next.
         pendingRollAgain = false;
