@@ -86,6 +86,8 @@ private:
     void showNetworkError();
     void hideNetworkError();
     void countDownNetwork();
+    void getPlayersInformation();
+    void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
     // Results and leaving
     void settleResult(int kind);
     void touchPopups(const engine::Vec2& world);
@@ -121,6 +123,7 @@ private:
     int entryFee = 0;
     bool overlayShown = false;
     int networkCountdown = 30;
+    int64_t lossStartTime = 0;
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 

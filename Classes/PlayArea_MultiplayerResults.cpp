@@ -1,4 +1,4 @@
-// The online board's results, quit question, back key, ways out and the loss of connection.
+// The online board's results, quit question, back key and ways out.
 #include <cstdio>
 
 #include "CommanBridge.h"
@@ -185,56 +185,4 @@ void PlayArea_Multiplayer::leaveMatch() {
     for (int s = 1; s <= 4; ++s) isPlayerEnable[s] = startPlayerEnable[s];
     setToucheOff(0);
     scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }, 0.5f, "goToLevel");
-}
-
-// ---- Loss of connection ----------------------------------------------------------------------
-
-void PlayArea_Multiplayer::watchConnection() {
-    NetworkLogic* net = NetworkLogic::getInstance();
-    if (isResultShown) return;
-    const bool online = CommanBridge::getInstance()->isInternetConnected();
-    const NetworkLogic::State s = net->getState();
-    if ((!online || s == NetworkLogic::STATE_DISCONNECTED) && !overlayShown && !isGameOver) showNetworkError();
-    if (s == NetworkLogic::STATE_DISCONNECTED && online && reconnectWait >= 1.0f) {
-        reconnectWait = 0;
-        net->connect();
-        if (!reconnectToastShown) showMessage("Connect again when connection is broken");
-        reconnectToastShown = true;
-    } else if (s == NetworkLogic::STATE_CONNECTED) {
-        net->setLastInput(NetworkLogic::INPUT_REJOIN);
-    } else if (s == NetworkLogic::STATE_JOINED && overlayShown && online) {
-        hideNetworkError();
-    }
-}
-
-void PlayArea_Multiplayer::showNetworkError() {
-    overlayShown = true;
-    networkCountdown = 30;
-    reconnectToastShown = false;
-    reconnectWait = 1.0f;
-    if (networkOverlay) networkOverlay->setScale(1);
-    if (networkLabel) networkLabel->setString("30");
-    unschedule("networkCountdown");
-    schedule([this](float) { countDownNetwork(); }, 1.0f, "networkCountdown");
-}
-
-void PlayArea_Multiplayer::hideNetworkError() {
-    overlayShown = false;
-    unschedule("networkCountdown");
-    if (networkOverlay) networkOverlay->setScale(0);
-}
-
-void PlayArea_Multiplayer::countDownNetwork() {
-    networkCountdown = networkCountdown > 0 ? networkCountdown - 1 : 0;
-    if (networkLabel) networkLabel->setString(std::to_string(networkCountdown));
-    if (networkCountdown > 0) return;
-    hideNetworkError();
-    NetworkLogic::getInstance()->disconnect();
-    const int placeNow = playerWinSequence[localPlayerNr];
-    if (placeNow >= 1 && placeNow <= 3) {
-        DisplayPopup(1);
-    } else {
-        if (losePopupMessageLabel) losePopupMessageLabel->setString("Internet Connection Lost!");
-        DisplayPopup(2);
-    }
 }

@@ -81,4 +81,31 @@ int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, lu
     return computer::chooseCookery(rest, seat, none, dice, offered, random);
 }
 
+bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, const bool seatInMatch[kSeats + 1],
+                  std::string* why) {
+    auto fail = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (records.size() < kSeats + 1) return fail("too few seat records");
+    if (!isSeat(current) || !seatInMatch[current] || !records[current].isPlayerEnable)
+        return fail("current seat " + std::to_string(current) + " is not playing");
+    for (int s = 1; s <= kSeats; ++s) {
+        const PlayerPlayInfo& r = records[s];
+        if (!seatInMatch[s] && (r.isPlayerEnable || r.playerWinSequence != 0)) return fail("seat " + std::to_string(s) + " is not in the match");
+        if (r.playerWinSequence < 0 || r.playerWinSequence > kSeats) return fail("place out of range");
+        if (r.playerLife < -1 || r.playerLife > 5) return fail("lives out of range");
+        if (!seatInMatch[s]) continue;
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            const int at = r.cookery_current[k];
+            const int tag = r.cookery_tag[k];
+            const bool ok = (at == 0 && (tag == 0 || tag == ludo::kRemovedTag)) || (at >= 1 && at <= 52 && tag == 0) ||
+                            (at == ludo::kInColumn && tag >= 1 && tag <= ludo::kHomeTag);
+            if (!ok) return fail("seat " + std::to_string(s) + " token " + std::to_string(k) + " at " + std::to_string(at) +
+                                 " with tag " + std::to_string(tag));
+        }
+    }
+    return true;
+}
+
 }  // namespace online

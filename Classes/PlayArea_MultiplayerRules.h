@@ -8,7 +8,11 @@
 //   multipliers give the same values for every fee of the lobby).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "LudoRules.h"
+#include "PlayerInfo.h"
 
 namespace online {
 
@@ -55,5 +59,11 @@ Verdict checkRemoval(const EventCheck& board, int seat);
 // one). The landing estimate steps the stored square plainly, as every device computes it.
 // Returns 0 when nothing is offered.
 int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, ludo::RandomSource& random);
+
+// Whether the board state read back from the room may replace this board's: records for seats
+// 1..4, the current seat one that takes part and still plays, every square, tag, place and lives
+// value in range and each token's square and tag agreeing. `why` names the first fault.
+bool checkRestore(const std::vector<PlayerPlayInfo>& records, int currentPlayerNr, const bool seatInMatch[kSeats + 1],
+                  std::string* why);
 
 }  // namespace online

@@ -44,11 +44,15 @@ void PlayArea_Multiplayer::PlayAutomatic() {
         scheduleOnce([this](float) { PlayAutomatic(); }, 0.5f, "turnTimer");
         return;
     }
-    setToucheOff(0);
-    stopTimer();
     NetworkLogic* net = NetworkLogic::getInstance();
     net->setPreviousPlayer();
-    if (!isAuthority()) return;
+    if (!isAuthority()) {
+        // Whoever acts for this turn may drop out; if this device inherits it, it plays it.
+        scheduleOnce([this](float) { PlayAutomatic(); }, 1.0f, "turnTimer");
+        return;
+    }
+    setToucheOff(0);
+    stopTimer();
     const int c = state.currentPlayer;
     if (!net->players[c].isRobot) {
         if (playerLife[c] >= 0) playerLife[c] -= 1;

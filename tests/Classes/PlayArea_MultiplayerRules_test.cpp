@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +168,52 @@ TEST(OnlineRules, AutoChoiceFollowsItsRulesInOrder) {
     EXPECT_EQ(online::autoChoice(base, 2, 2, (1 << 3), again), 3);
     // Nothing offered: no choice.
     EXPECT_EQ(online::autoChoice(base, 2, 2, 0, none), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineRules, ARestoreIsCheckedBeforeItIsApplied) {
+    const bool inMatch[5] = {false, true, true, false, false};
+    std::vector<PlayerPlayInfo> good(5);
+    good[1].isPlayerEnable = good[2].isPlayerEnable = true;
+    good[1].playerLife = 4;
+    good[2].playerLife = 5;
+    good[1].cookery_current[1] = 17;
+    good[2].cookery_current[2] = -1;
+    good[2].cookery_tag[2] = 3;
+    std::string why;
+    EXPECT_TRUE(online::checkRestore(good, 2, inMatch, &why)) << why;
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<PlayerPlayInfo>&, int&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing values", [](std::vector<PlayerPlayInfo>& r, int&) { r = std::vector<PlayerPlayInfo>(5); }},
+        {"no records", [](std::vector<PlayerPlayInfo>& r, int&) { r.clear(); }},
+        {"current seat 0", [](std::vector<PlayerPlayInfo>&, int& c) { c = 0; }},
+        {"current seat 9", [](std::vector<PlayerPlayInfo>&, int& c) { c = 9; }},
+        {"current seat not in the match", [](std::vector<PlayerPlayInfo>&, int& c) { c = 3; }},
+        {"current seat no longer playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].isPlayerEnable = false; }},
+        {"square 53", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_current[3] = 53; }},
+        {"square -2", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_current[3] = -2; }},
+        {"column without a step", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].cookery_tag[2] = 0; }},
+        {"tag 7", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].cookery_tag[2] = 7; }},
+        {"track token with a column tag", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_tag[1] = 2; }},
+        {"place 5", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerWinSequence = 5; }},
+        {"lives 6", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerLife = 6; }},
+        {"lives -2", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].playerLife = -2; }},
+        {"a seat outside the match playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[4].isPlayerEnable = true; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlayerPlayInfo> records = good;
+        int current = 2;
+        c.spoil(records, current);
+        EXPECT_FALSE(online::checkRestore(records, current, inMatch, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
 }
 
 }  // namespace
