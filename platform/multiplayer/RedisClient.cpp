@@ -232,8 +232,8 @@ bool RedisClient::startJoin(JoinKind kind, const std::string& name, const RoomOp
     inLobby_ = false;
     lobbyWanted_ = false;
     const uint64_t session = ++nextSession_;
-    submit([this, kind, name, options, maxPlayers, secret, session] {
-        runJoin(kind, name, options, maxPlayers, secret, session);
+    submit([this, kind, name, options, maxPlayers, secret, session, userId = userId_, userName = userName_] {
+        runJoin(kind, name, options, maxPlayers, secret, session, userId, userName);
     });
     return true;
 }

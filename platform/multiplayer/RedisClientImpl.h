@@ -163,7 +163,7 @@ private:
     // as unseen. False when the server could not be reached in time.
     bool call(const std::vector<std::string>& args, Reply& reply, bool inRoom);
     void runJoin(JoinKind kind, std::string name, RoomOptions options, int maxPlayers, std::string secret,
-                 uint64_t session);
+                 uint64_t session, const std::string& userId, const std::string& userName);
     bool parseSnapshot(const Reply& reply, Snapshot& out);
     void enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session);
     void leaveRoomContext();

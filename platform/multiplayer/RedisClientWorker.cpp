@@ -131,7 +131,7 @@ bool RedisClient::parseSnapshot(const Reply& r, Snapshot& out) {
 }
 
 void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, int maxPlayers, std::string secret,
-                          uint64_t session) {
+                          uint64_t session, const std::string& userId, const std::string& userName) {
     const auto createArgs = [&](const std::string& roomName) {
         return std::vector<std::string>{roomName,
                                         std::to_string(options.maxPlayers),
@@ -141,8 +141,8 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
                                         options.visible ? "1" : "0",
                                         options.open ? "1" : "0",
                                         std::to_string(config_.streamMaxLen),
-                                        userId_,
-                                        userName_,
+                                        userId,
+                                        userName,
                                         nonce()};
     };
     // Joins leave what the command thread held before: a room is entered from the lobby only.
@@ -159,7 +159,7 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
         reached = call(args, reply, false);
     } else if (kind == JoinKind::JoinOrCreate || kind == JoinKind::Join) {
         std::vector<std::string> args = {"FCALL", "ludo_join", "1", roomBase(name),
-                                         kind == JoinKind::Join ? "join" : "create", "0", userId_, userName_, nonce()};
+                                         kind == JoinKind::Join ? "join" : "create", "0", userId, userName, nonce()};
         if (kind == JoinKind::JoinOrCreate)
             for (std::string& a : createArgs(name)) args.push_back(std::move(a));
         reached = call(args, reply, false);
@@ -168,7 +168,7 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
             code = kErrorGameDoesNotExist;
             text = "no seat to rejoin in \"" + name + "\"";
         } else {
-            reached = call({"FCALL", "ludo_rejoin", "1", roomBase(name), userId_, secret}, reply, false);
+            reached = call({"FCALL", "ludo_rejoin", "1", roomBase(name), userId, secret}, reply, false);
         }
     } else {
         // Random: the oldest open rooms of that seat count first; stale index entries are dropped.
@@ -179,7 +179,7 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
         for (size_t i = 0; reached && i < candidates.elements.size(); ++i) {
             const std::string candidate = candidates.elements[i].str;
             reached = call({"FCALL", "ludo_join", "1", roomBase(candidate), "random", std::to_string(maxPlayers),
-                            userId_, userName_, nonce()},
+                            userId, userName, nonce()},
                            reply, false);
             if (!reached) break;
             if (!reply.isError()) {
@@ -207,7 +207,20 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
         text = "unreadable room answer";
     }
     if (code != kOk) {
-        post([this, kind, code, text, session] { deliverJoin(kind, code, text, nullptr, session); });
+        post([this, kind, code, text, session, reached] {
+            deliverJoin(kind, code, text, nullptr, session);
+            // The server is gone: the scenes' reconnect path runs as after any lost connection.
+            if (!reached && state_ == ClientState::Connected) {
+                inLobby_ = false;
+                lobbyWanted_ = false;
+                state_ = ClientState::Disconnected;
+                submit([this] {
+                    cmd_.close();
+                    workerConnected_ = false;
+                });
+                listener_.onConnectionError(kErrorConnectionLost);
+            }
+        });
         return;
     }
     enterRoom(snapshot.room.name, snapshot, session);

@@ -208,6 +208,15 @@ TEST_F(NetworkLogicRedisTest, DisconnectGivesTheSeatUpAndForgetsTheRoom) {
     EXPECT_TRUE(a.isPlayerInActive(seat));
 }
 
+TEST_F(NetworkLogicRedisTest, AServerGoneDuringMatchmakingEndsDisconnected) {
+    NetworkLogic& a = devices.add();
+    a.connect();
+    ASSERT_TRUE(devices.until([&] { return a.getState() == NetworkLogic::STATE_CONNECTED; }));
+    server.stop();
+    a.opJoinRandomRoom(2);
+    ASSERT_TRUE(devices.until([&] { return a.getState() == NetworkLogic::STATE_DISCONNECTED; }));
+}
+
 TEST_F(NetworkLogicRedisTest, AFailedConnectEndsDisconnected) {
     Devices nowhere("unix:/nonexistent/ludo.sock");
     NetworkLogic& a = nowhere.add();

@@ -36,11 +36,14 @@ public:
         if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 100 && pid_ && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ~RedisServer() {
+    ~RedisServer() { stop(); }
+    // The server goes away at once (a crash or a network cut for everyone).
+    void stop() {
         if (!pid_) return;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = 0;
     }
     RedisServer(const RedisServer&) = delete;
     RedisServer& operator=(const RedisServer&) = delete;
