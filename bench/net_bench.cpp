@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,9 @@ struct Server {
         pid = ::fork();
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The server gets the CPU it would have on a machine of its own, not a share among
+            // the thousands of client threads of this one process (ignored without the right).
+            if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "server runs at normal priority\n");
             ::execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
                      "--appendonly", "no", "--maxclients", "12000", "--logfile", "/dev/null", nullptr);
             ::_exit(127);
@@ -179,7 +183,6 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
         Server server;
         const int total = options.rooms * 4;
         std::vector<std::unique_ptr<BenchClient>> clients;
-        const int64_t createStart = nowMicros();
         RedisClientConfig config;
         config.server = server.url();
         for (int i = 0; i < total; ++i) {
@@ -188,7 +191,6 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
             c->client = createRedisClient(c->listener, config);
             clients.push_back(std::move(c));
         }
-        std::printf("clients created: %.2f s\n", static_cast<double>(nowMicros() - createStart) / 1e6);
         // Connect everyone first: the storm is the joins alone.
         for (size_t i = 0; i < clients.size(); ++i) clients[i]->client->connect(std::to_string(100000 + i), "Android");
         std::atomic<int> connected{0};
@@ -207,7 +209,6 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
             },
             [&] { return connected == total; }, 60000);
 
-        std::printf("clients connected: %.2f s (%d)\n", static_cast<double>(nowMicros() - createStart) / 1e6, connected.load());
         RoomOptions room;
         room.maxPlayers = 4;
         const int64_t stormStart = nowMicros();
