@@ -244,17 +244,24 @@ protected:
             // An interstitial between turns waits for its close button, as it would on a phone.
             const Shown* next = findShown(nodes, "Tap X to close") ? findShown(nodes, "X") : nullptr;
             std::string colour;
+            int value = 0;
             for (const Shown& n : nodes) {
                 if (n.texture.rfind("Dice_", 0) != 0 || n.texture.rfind("Dice_Run", 0) == 0) continue;
                 if (!next && n.tag == 1 && n.actions == 0) next = &n;
-                const size_t second = n.texture.find('_', 5);
-                if (second != std::string::npos) colour = n.texture.substr(5, second - 5);
+                int c = 0, v = 0;
+                if (std::sscanf(n.texture.c_str(), "Dice_%d_%d.png", &c, &v) == 2) colour = std::to_string(c), value = v;
             }
-            for (const Shown& n : nodes)
-                if (!next && !colour.empty() && n.texture == "cookery_" + colour + ".png" && n.actions == 1) next = &n;
-            // Waits about as long as a throw or a short move takes, so most looks find something to do.
+            bool movesToken = false;
+            for (const Shown& n : nodes) {
+                if (!next && !colour.empty() && n.texture == "cookery_" + colour + ".png" && n.actions == 1) {
+                    next = &n;
+                    movesToken = true;
+                }
+            }
             if (next) tap(*next);
-            wait(next ? 0.6 : 0.3);
+            // Waits about as long as what the tap starts takes (a token walks a square every 0.3 s),
+            // so most looks find something to do.
+            wait(movesToken ? 0.3 * (value + 2) : next ? 0.6 : 0.3);
             if (HasFatalFailure()) return {};
         }
         ADD_FAILURE() << "no result after 40000 steps";
