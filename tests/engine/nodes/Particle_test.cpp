@@ -151,15 +151,21 @@ TEST_F(ParticleTest, EmbeddedPicturesAreReadGzippedOrPlainAndBadOnesFallBack) {
     gz.resize(z.total_out);
     deflateEnd(&z);
 
-    struct Case { const char* file; std::string data; bool picture; };
+    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/big.bmp", std::ios::binary);
+    const std::vector<uint8_t> bitmap((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bitmap.empty());
+
+    struct Case { const char* file; std::string data; bool picture; const char* tag = "string"; };
     const Case cases[] = {{"gzipped.plist", base64Encode(gz), true},
                           {"plain.plist", base64Encode(png), true},
+                          {"datatag.plist", base64Encode(gz), true, "data"},
                           {"notbase64.plist", "%%% not base64 %%%", false},
-                          {"truncated.plist", base64Encode(std::vector<uint8_t>(gz.begin(), gz.begin() + 12)), false}};
+                          {"truncated.plist", base64Encode(std::vector<uint8_t>(gz.begin(), gz.begin() + 12)), false},
+                          {"bitmap.plist", base64Encode(bitmap), false}};  // claims 30000 x 30000
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         writeFile(c.file, plist(key("maxParticles", 5) + "  <key>textureFileName</key>\n  <string></string>\n" +
-                                "  <key>textureImageData</key>\n  <string>" + c.data + "</string>\n"));
+                                "  <key>textureImageData</key>\n  <" + c.tag + ">" + c.data + "</" + c.tag + ">\n"));
         LogCapture logs;
         ParticleSystem* system = ParticleSystem::create(c.file);
         ASSERT_NE(system, nullptr);
