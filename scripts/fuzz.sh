@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 bash scripts/install-deps.sh
+# Compiler cache shared by every clone of the project on this machine (paths taken as relative).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 build=build-fuzz
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
