@@ -125,7 +125,8 @@ struct Server {
             // the thousands of client threads of this one process (ignored without the right).
             if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "server runs at normal priority\n");
             ::execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
-                     "--appendonly", "no", "--maxclients", "12000", "--logfile", "/dev/null", nullptr);
+                     "--appendonly", "no", "--maxclients", "12000", "--logfile", "/dev/null", "--io-threads", "4",
+                     "--io-threads-do-reads", "yes", nullptr);
             ::_exit(127);
         }
         for (int i = 0; i < 100; ++i) {
@@ -228,7 +229,8 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
 
         // Each client raises at rate / clients per second, spread evenly over the interval.
         const int64_t interval = static_cast<int64_t>(1e6 * total / options.rate);
-        const int64_t start = nowMicros() + 200000;
+        // A settling second after the storm (first beats, readers reaching their streams).
+        const int64_t start = nowMicros() + 2000000;
         std::vector<int64_t> nextRaise(clients.size());
         for (size_t i = 0; i < clients.size(); ++i) nextRaise[i] = start + interval * static_cast<int64_t>(i) / total;
         std::vector<std::vector<int64_t>> latencies(options.pumps);
@@ -257,7 +259,9 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
                             }
                             c.client->service();
                         }
-                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                        // A frame loop far faster than the game's 60 per second, yet leaving the
+                        // CPU to the workers and the server.
+                        std::this_thread::sleep_for(std::chrono::microseconds(1000));
                     }
                 });
             }

@@ -64,6 +64,7 @@ std::string RedisClient::lobbyKey(int maxPlayers) const {
 void RedisClient::post(std::function<void()> delivery) {
     std::lock_guard<std::mutex> lock(mutex_);
     inbound_.push_back(std::move(delivery));
+    hasInbound_ = true;
 }
 
 void RedisClient::submit(std::function<void()> job) {
@@ -73,10 +74,13 @@ void RedisClient::submit(std::function<void()> job) {
 }
 
 void RedisClient::service() {
+    // Most frames nothing arrived: no lock then.
+    if (!hasInbound_.load(std::memory_order_acquire)) return;
     std::deque<std::function<void()>> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ready.swap(inbound_);
+        hasInbound_ = false;
     }
     for (auto& delivery : ready) delivery();
 }

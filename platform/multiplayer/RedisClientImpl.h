@@ -146,6 +146,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::deque<std::function<void()>> inbound_;
     ReadTarget readTarget_;
+    std::atomic<bool> hasInbound_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> disconnecting_{false};
     std::atomic<bool> lobbyWanted_{false};

@@ -235,7 +235,10 @@ void RedisClient::enterRoom(const std::string& name, const Snapshot& snapshot, u
     ctx_ = {true, session, roomBase(name), name, snapshot.nr, snapshot.secret, snapshot.room.maxPlayers};
     keptSeat_ = RoomContext();
     seq_ = 0;
-    nextBeat_ = steadyMs() + config_.heartbeatMs;
+    // Members who joined together do not beat together: the server sees beats spread evenly.
+    static thread_local std::mt19937 spread(std::random_device{}());
+    nextBeat_ = steadyMs() + config_.heartbeatMs / 2 +
+                std::uniform_int_distribution<int>(0, std::max(1, config_.heartbeatMs / 2))(spread);
     updateLobby(name, snapshot.room.maxPlayers, snapshot.openSeat);
 }
 
@@ -403,6 +406,7 @@ void RedisClient::readerLoop() {
             std::lock_guard<std::mutex> lock(mutex_);
             if (readTarget_.session != session) continue;
             readTarget_.lastId = last;
+            hasInbound_ = true;
             inbound_.push_back([this, entries = std::move(entries), session] {
                 for (const StreamEntry& entry : entries) {
                     if (session != session_) return;

@@ -10,7 +10,7 @@ namespace {
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 2
+local VERSION = 3
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
 
@@ -20,10 +20,11 @@ local function now_ms()
 end
 
 local function meta(base)
-  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp')
+  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept')
   if not m[1] then return nil end
   return {name = m[1], max = tonumber(m[2]), open = m[3], vis = m[4], pttl = tonumber(m[5]),
-          ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10]}
+          ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10],
+          swept = tonumber(m[11]) or 0}
 end
 
 local function numbers(base)
@@ -358,7 +359,13 @@ redis.register_function('ludo_beat', function(keys, a)
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
   local now = now_ms()
-  sweep(base, m, now)
+  -- Every member beats; the room needs sweeping only about once a second.
+  -- A member silent too long is swept now, whoever swept last.
+  local seen = tonumber(redis.call('HGET', base .. ':p:' .. a[1], 'seen')) or 0
+  if now - m.swept >= 1000 or now - seen > m.unseen then
+    redis.call('HSET', base .. ':m', 'swept', now)
+    sweep(base, m, now)
+  end
   if redis.call('HGET', base .. ':p:' .. a[1], 'act') ~= '1' then
     return redis.error_reply('INACTIVE member is inactive')
   end

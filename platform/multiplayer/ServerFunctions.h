@@ -12,7 +12,7 @@
 
 namespace platform::multiplayer {
 
-inline constexpr int kServerFunctionsVersion = 2;
+inline constexpr int kServerFunctionsVersion = 3;
 
 // The library's source text ("#!lua name=ludo ...").
 const std::string& serverFunctionsSource();
