@@ -19,7 +19,7 @@ struct RedisClientConfig {
     std::string appId = "00000000-0000-0000-0000-000000000000";
     std::string appVersion = "1.0";
     bool startLocalServer = true;  // with no server set and none answering, start one
-    int heartbeatMs = 2000;
+    int heartbeatMs = 3000;
     int unseenMs = 10000;          // a member silent this long becomes inactive
     int requestTimeoutMs = 3000;   // per exchange with the server
     int disconnectDeadlineMs = 1000;  // disconnect() sends what is pending within this

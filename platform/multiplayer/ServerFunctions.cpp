@@ -10,7 +10,7 @@ namespace {
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 3
+local VERSION = 4
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
 
@@ -337,8 +337,10 @@ end)
 -- KEYS[1] base; ARGV: nr secret seq code data. The sender is the member the secret belongs to.
 redis.register_function('ludo_raise', function(keys, a)
   local base = keys[1]
-  local m = meta(base)
-  if not m then return redis.error_reply('NOTFOUND room does not exist') end
+  -- The hottest call: only the stream's bound is read of the room.
+  local smax = redis.call('HGET', base .. ':m', 'smax')
+  if not smax then return redis.error_reply('NOTFOUND room does not exist') end
+  local m = {smax = smax}
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
   if p[2] ~= '1' then return redis.error_reply('INACTIVE member is inactive') end

@@ -12,7 +12,7 @@
 
 namespace platform::multiplayer {
 
-inline constexpr int kServerFunctionsVersion = 3;
+inline constexpr int kServerFunctionsVersion = 4;
 
 // The library's source text ("#!lua name=ludo ...").
 const std::string& serverFunctionsSource();
