@@ -74,6 +74,7 @@ bool CommanBridge::isInternetConnected() { return host().callStaticBoolMethod("i
 void CommanBridge::showNetworkErrorMessage() { host().callStaticVoidMethod("showNetworkErrorMessage"); }
 void CommanBridge::showExitDialog() { host().callStaticVoidMethod("showExitPop"); }
 void CommanBridge::showLoadingBar() { host().callStaticVoidMethod("showLoadingBar"); }
+void CommanBridge::hideLoadingBar() { host().hideLoadingBar(); }
 
 void CommanBridge::openShareSheet(const char* path) {
     // Set first: the host may close the sheet and call back before this returns.

@@ -36,6 +36,7 @@ public:
     void showNetworkErrorMessage();
     void showExitDialog();
     void showLoadingBar();
+    void hideLoadingBar();
     // Shares the picture at `path` (empty: text only). Marks the share as running before the
     // host is asked, so the closing callback can never be missed (the host may answer before the
     // call returns); clears it again when the host could not be asked at all. Callers must not

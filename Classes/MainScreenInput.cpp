@@ -19,7 +19,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "platform/host/HostActivity.h"
 
 using namespace mainscreen;
 
@@ -170,7 +169,7 @@ void MainScreen::afterCaptured(bool succeeded, const std::string& path) {
         // Nothing will close a share sheet that never opened: end the share here.
         engine::log("Screen capture to %s failed; nothing shared", path.c_str());
         isShareRunning = false;
-        platform::host::HostActivity::getInstance().hideLoadingBar();
+        CommanBridge::getInstance()->hideLoadingBar();
         return;
     }
     engine::log(" screen shot%s", path.c_str());

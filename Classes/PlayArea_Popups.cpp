@@ -16,7 +16,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "platform/host/HostActivity.h"
 
 namespace {
 
@@ -161,7 +160,7 @@ void PlayArea::afterCaptured(bool ok, const std::string& file) {
     // A failed capture must not block sharing for the rest of the run.
     engine::log("PlayArea: screen capture to %s failed", file.c_str());
     isShareRunning = false;
-    platform::host::HostActivity::getInstance().hideLoadingBar();
+    CommanBridge::getInstance()->hideLoadingBar();
 }
 
 // ---- Remove-player popup --------------------------------------------------------------------

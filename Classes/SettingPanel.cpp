@@ -18,7 +18,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "platform/host/HostActivity.h"
 
 namespace {
 
@@ -224,7 +223,7 @@ void SettingPanel::afterCaptured(bool ok, const std::string& file) {
     // A failed capture must not leave the menu hidden or sharing blocked.
     engine::log("SettingPanel: screen capture to %s failed", file.c_str());
     isShareRunning = false;
-    platform::host::HostActivity::getInstance().hideLoadingBar();
+    CommanBridge::getInstance()->hideLoadingBar();
 }
 
 void SettingPanel::navigationLevel(float) {
