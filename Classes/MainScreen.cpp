@@ -225,9 +225,10 @@ void MainScreen::createTopPanel() {
     flag->setPosition(150, 1100);
     flag->setScale(0.9f * scale);
     topPanel->addChild(flag);
+    // The border is a plate a little larger than the flag: behind it, it shows as a frame.
     engine::Sprite* border = makeSprite("MN_Flag_Border_1.png");
     border->setPosition(centreOf(flag));
-    flag->addChild(border);
+    flag->addChild(border, -1);
 }
 
 void MainScreen::Mask_Sprite(const std::string& maskPicture, const std::string& background, engine::Vec2 maskPosition,

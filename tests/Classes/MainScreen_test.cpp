@@ -303,6 +303,9 @@ TEST_F(MainScreenTest, LongNamesAndCoinCountsAreFittedAndABadCountryShowsTheFirs
     EXPECT_LE(home->getNameLabel()->getBoundingBox().size.width, 240.5f);
     EXPECT_LE(home->getCoinLabel()->getBoundingBox().size.width, 115.5f);
     EXPECT_EQ(home->getFlag()->getTextureFileName(), "MN_Flag_0.png");
+    // Its border plate stays behind it, or the flag could not be seen.
+    ASSERT_EQ(home->getFlag()->getChildren().size(), 1u);
+    EXPECT_LT(home->getFlag()->getChildren().front()->getLocalZOrder(), 0);
 }
 
 }  // namespace
