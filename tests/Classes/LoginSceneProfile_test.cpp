@@ -110,6 +110,13 @@ TEST_F(LoginSceneProfileTest, ANameNeedsThreeCharactersAndTakesAtMostTwentyFive)
     retype(std::string(26, 'W'));
     EXPECT_EQ(textOf(layer->nameLabel), std::string(25, 'W'));
     EXPECT_NEAR(layer->nameLabel->getContentSize().width * layer->nameLabel->getScale(), 290, 0.5);
+    // The limit counts characters, and a cut never splits one.
+    std::string accented;
+    for (int i = 0; i < 26; ++i) accented += "\u00e9";
+    retype("");
+    type(accented);
+    EXPECT_EQ(textOf(layer->nameLabel), accented.substr(0, 50));
+    retype(std::string(26, 'W'));
 
     // OK ends the edit: the box goes and the label keeps the text.
     tap(layer->editOkButton);
