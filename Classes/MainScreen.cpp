@@ -261,35 +261,46 @@ void MainScreen::Mask_Sprite(const std::string& maskPicture, const std::string& 
     topPanel->addChild(backgroundClip.get());
 }
 
+namespace {
+
+// One game's side of the home screen: its background (faded in when shown) and its animated title.
+struct GameScreen {
+    engine::Layer* layer;
+    engine::Sprite* background;
+    engine::Sprite* title;
+};
+
+GameScreen makeGameScreen(int game, float titleY, int titleFrames, float secondsPerFrame) {
+    GameScreen screen{engine::Layer::create(), makeSprite("MN_bg1_" + std::to_string(game) + ".png"),
+                      makeSprite("MN_Title_" + std::to_string(game) + "_1.png")};
+    screen.background->setPosition(viewPoint(320, 568));
+    screen.background->setScale(BackgroundScale * designScale());
+    screen.background->setOpacity(0);
+    screen.layer->addChild(screen.background);
+    screen.title->setPosition(viewPoint(320, titleY - LongdeviceScaleYDiff));
+    screen.title->setScale(designScale());
+    screen.layer->addChild(screen.title, kTitleZOrder);
+    animateForever(screen.title, "MN_Title_" + std::to_string(game) + "_%d.png", 1, titleFrames, secondsPerFrame);
+    return screen;
+}
+
+}  // namespace
+
 void MainScreen::createLudoScreen() {
-    ludoLayer = engine::Layer::create();
+    const GameScreen screen = makeGameScreen(1, 910, 8, 0.5f);
+    ludoLayer = screen.layer;
+    ludoBackground = screen.background;
+    ludoTitle = screen.title;
     addChild(ludoLayer);
-    ludoBackground = makeSprite("MN_bg1_1.png");
-    ludoBackground->setPosition(viewPoint(320, 568));
-    ludoBackground->setScale(BackgroundScale * designScale());
-    ludoBackground->setOpacity(0);
-    ludoLayer->addChild(ludoBackground);
-    ludoTitle = makeSprite("MN_Title_1_1.png");
-    ludoTitle->setPosition(viewPoint(320, 910 - LongdeviceScaleYDiff));
-    ludoTitle->setScale(designScale());
-    ludoLayer->addChild(ludoTitle, kTitleZOrder);
-    animateForever(ludoTitle, "MN_Title_1_%d.png", 1, 8, 0.5f);
 }
 
 void MainScreen::createSnakeScreen() {
-    snakeLayer = engine::Layer::create();
+    const GameScreen screen = makeGameScreen(2, 922, 18, 0.2f);
+    snakeLayer = screen.layer;
+    snakeBackground = screen.background;
+    snakeTitle = screen.title;
     snakeLayer->setScale(0);
     addChild(snakeLayer);
-    snakeBackground = makeSprite("MN_bg1_2.png");
-    snakeBackground->setPosition(viewPoint(320, 568));
-    snakeBackground->setScale(BackgroundScale * designScale());
-    snakeBackground->setOpacity(0);
-    snakeLayer->addChild(snakeBackground);
-    snakeTitle = makeSprite("MN_Title_2_1.png");
-    snakeTitle->setPosition(viewPoint(320, 922 - LongdeviceScaleYDiff));
-    snakeTitle->setScale(designScale());
-    snakeLayer->addChild(snakeTitle, kTitleZOrder);
-    animateForever(snakeTitle, "MN_Title_2_%d.png", 1, 18, 0.2f);
 }
 
 void MainScreen::createSelectionButton() {
