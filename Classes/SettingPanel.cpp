@@ -148,6 +148,16 @@ void SettingPanel::jellyEffect(engine::Node* target) {
                                                engine::ScaleTo::create(0.1f, ls)));
 }
 
+namespace {
+
+// Stopping a button's actions may cut its squash short: it gets its own size back.
+void stopSliding(engine::Node* entry) {
+    entry->stopAllActions();
+    entry->setScale(layoutScale());
+}
+
+}  // namespace
+
 void SettingPanel::settingAction(engine::Ref* sender) {
     auto* tapped = dynamic_cast<engine::MenuItemImage*>(sender);
     if (!tapped) return;
@@ -164,7 +174,7 @@ void SettingPanel::settingAction(engine::Ref* sender) {
             for (int k = 1; k <= 3; ++k) {
                 engine::MenuItemImage* entry = items[k];
                 if (!entry) continue;
-                entry->stopAllActions();
+                stopSliding(entry);
                 entry->runAction(engine::Sequence::create(engine::MoveTo::create(k * 0.1f, engine::Vec2(gearX, gearY)),
                                                           engine::Hide::create()));
             }
@@ -176,7 +186,7 @@ void SettingPanel::settingAction(engine::Ref* sender) {
             for (int k = 1; k <= 3; ++k) {
                 engine::MenuItemImage* entry = items[k];
                 if (!entry) continue;
-                entry->stopAllActions();
+                stopSliding(entry);
                 entry->setVisible(true);
                 const float x = gearX + k * 1.2f * entry->getContentSize().width;
                 entry->runAction(engine::MoveTo::create(k * 0.1f, engine::Vec2(x, entry->getPositionY())));

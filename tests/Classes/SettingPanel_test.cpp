@@ -71,6 +71,20 @@ TEST_F(SettingPanelTest, TheGearUnfoldsThreeButtonsToTheRightAndFoldsThemBack) {
     EXPECT_EQ(menu->item(103)->getPositionX(), gear->getPositionX());
 }
 
+TEST_F(SettingPanelTest, FoldingDuringAButtonsSquashLeavesItAtItsOwnSize) {
+    unfold();
+    engine::MenuItemImage* sound = menu->item(103);
+    const float size = sound->getScaleX();
+    tap(sound);
+    wait(0.15f);  // mid-squash
+    tap(menu->item(101));
+    wait(0.5f);
+    tap(menu->item(101));
+    wait(0.6f);
+    EXPECT_FLOAT_EQ(sound->getScaleX(), size);
+    EXPECT_FLOAT_EQ(sound->getScaleY(), size);
+}
+
 TEST_F(SettingPanelTest, SoundSwitchesMusicAndEffectsTogetherAndClicksOnlyWhenTurningOff) {
     unfold();
     auto* audio = engine::Audio::recorder();
