@@ -23,6 +23,10 @@
 using namespace engine;
 using namespace loginscene;
 
+namespace {
+constexpr int kPressActionTag = 0x50524553;  // the press animation of buttonClickAction
+}  // namespace
+
 int popupTypes = 0;
 
 LoginScene* LoginScene::create() { return createAutoreleased<LoginScene>(); }
@@ -201,8 +205,13 @@ void LoginScene::closeNode() {
 void LoginScene::buttonClickAction(Node* sprite) {
     if (!sprite) return;
     Audio::getInstance().playEffect("Button_Click.mp3", false, 1.0f, 0.0f, 1.0f);
+    // A press during the animation still acts, but starting a second animation from the grown
+    // size would leave the button that much larger for good.
+    if (sprite->getActionByTag(kPressActionTag)) return;
     const float sx = sprite->getScaleX(), sy = sprite->getScaleY();
-    sprite->runAction(Sequence::create(ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.2f, sx, sy)));
+    Action* press = Sequence::create(ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.2f, sx, sy));
+    press->setTag(kPressActionTag);
+    sprite->runAction(press);
 }
 
 void LoginScene::setToucheOff(float delay) {

@@ -243,3 +243,20 @@ TEST_F(LoginSceneTest, PrivacyLinkOpensThePrivacyPageAndTheChoiceStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The choice has no guard against quick presses: each press acts, but the button keeps its size.
+TEST_F(LoginSceneTest, QuickPressesOnTheSocialButtonLeaveItAtItsOwnSize) {
+    open(kPopupFirstTimeOption);
+    MenuItem* social = item(layer->firstTimeOptionPanel, 101);
+    const float size = social->getScaleX();
+    tap(social);
+    wait(0.1f);
+    tap(social);
+    wait(0.6f);
+    EXPECT_FLOAT_EQ(social->getScaleX(), size);
+    EXPECT_FLOAT_EQ(social->getScaleY(), size);
+}
+
+}  // namespace
