@@ -270,9 +270,9 @@ struct GameScreen {
     engine::Sprite* title;
 };
 
-GameScreen makeGameScreen(int game, float titleY, int titleFrames, float secondsPerFrame) {
-    GameScreen screen{engine::Layer::create(), makeSprite("MN_bg1_" + std::to_string(game) + ".png"),
-                      makeSprite("MN_Title_" + std::to_string(game) + "_1.png")};
+GameScreen makeGameScreen(const char* background, const char* title, const char* titleFrames, int frameCount,
+                          float secondsPerFrame, float titleY) {
+    GameScreen screen{engine::Layer::create(), makeSprite(background), makeSprite(title)};
     screen.background->setPosition(viewPoint(320, 568));
     screen.background->setScale(BackgroundScale * designScale());
     screen.background->setOpacity(0);
@@ -280,14 +280,14 @@ GameScreen makeGameScreen(int game, float titleY, int titleFrames, float seconds
     screen.title->setPosition(viewPoint(320, titleY - LongdeviceScaleYDiff));
     screen.title->setScale(designScale());
     screen.layer->addChild(screen.title, kTitleZOrder);
-    animateForever(screen.title, "MN_Title_" + std::to_string(game) + "_%d.png", 1, titleFrames, secondsPerFrame);
+    animateForever(screen.title, titleFrames, 1, frameCount, secondsPerFrame);
     return screen;
 }
 
 }  // namespace
 
 void MainScreen::createLudoScreen() {
-    const GameScreen screen = makeGameScreen(1, 910, 8, 0.5f);
+    const GameScreen screen = makeGameScreen("MN_bg1_1.png", "MN_Title_1_1.png", "MN_Title_1_%d.png", 8, 0.5f, 910);
     ludoLayer = screen.layer;
     ludoBackground = screen.background;
     ludoTitle = screen.title;
@@ -295,7 +295,7 @@ void MainScreen::createLudoScreen() {
 }
 
 void MainScreen::createSnakeScreen() {
-    const GameScreen screen = makeGameScreen(2, 922, 18, 0.2f);
+    const GameScreen screen = makeGameScreen("MN_bg1_2.png", "MN_Title_2_1.png", "MN_Title_2_%d.png", 18, 0.2f, 922);
     snakeLayer = screen.layer;
     snakeBackground = screen.background;
     snakeTitle = screen.title;
