@@ -3,213 +3,24 @@
 // dump, taps the dice when it may be thrown and an offered token when one must be chosen, and
 // stops at the result popup. Afterwards the stored profile shows what the game counted.
 #include <gtest/gtest.h>
-#include <picojson.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "LudoBot.h"
+
 namespace {
 
-using Json = picojson::value;
-
-class LudoProcess {
-public:
-    LudoProcess(const std::string& dataDir, int seed) {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            const std::string errFile = dataDir + ".err";
-            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), 2);
-            close(toChild[1]);
-            close(fromChild[0]);
-            const std::string binary = std::string(LUDO_BINARY_DIR) + "/app/ludo";
-            const std::string seedText = std::to_string(seed);
-            execl(binary.c_str(), binary.c_str(), "--headless", "--seed", seedText.c_str(), "--data-dir", dataDir.c_str(),
-                  "--script", "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-    }
-    ~LudoProcess() {
-        if (in_ >= 0) close(in_);
-        if (out_ >= 0) close(out_);
-        if (pid_ > 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-        }
-    }
-    bool running() const { return pid_ > 0 && in_ >= 0; }
-
-    // Sends one command and reads up to its answer: the "ok" line, or for a dump to standard
-    // output the dump's one line of JSON.
-    bool command(const std::string& line, std::string* json = nullptr) {
-        const std::string text = line + "\n";
-        if (write(in_, text.data(), text.size()) != ssize_t(text.size())) return false;
-        for (;;) {
-            std::string reply;
-            if (!readLine(reply)) return false;
-            if (json && !reply.empty() && reply[0] == '{') {
-                *json = reply;
-                return true;
-            }
-            if (reply.rfind("ok ", 0) == 0) return true;
-        }
-    }
-    Json dump() {
-        std::string text;
-        Json v;
-        if (!command("dump -", &text)) return v;
-        picojson::parse(v, text);
-        return v;
-    }
-    void quit() {
-        command("quit");
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    bool readLine(std::string& line) {
-        for (;;) {
-            const size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return true;
-            }
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0) return false;  // a minute without a word: the game hangs
-            char chunk[65536];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, size_t(n));
-        }
-    }
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
-};
-
-struct Shown {
-    std::string texture, text;
-    double x = 0, y = 0, top = 0;
-    int tag = -1;
-    int actions = 0;
-};
-
-std::vector<Shown> shownNodes(const Json& dump) {
-    std::vector<Shown> out;
-    std::vector<const Json*> stack{&dump.get("root")};
-    while (!stack.empty()) {
-        const Json& n = *stack.back();
-        stack.pop_back();
-        if (!n.is<picojson::object>()) continue;
-        if (n.get("shown").is<bool>() && n.get("shown").get<bool>()) {
-            Shown s;
-            if (n.get("texture").is<std::string>()) s.texture = n.get("texture").get<std::string>();
-            if (n.get("text").is<std::string>()) s.text = n.get("text").get<std::string>();
-            const auto& box = n.get("box").get<picojson::array>();
-            s.x = box[0].get<double>() + box[2].get<double>() / 2;
-            s.y = box[1].get<double>() + box[3].get<double>() / 2;
-            s.top = box[1].get<double>();
-            s.tag = int(n.get("tag").get<double>());
-            s.actions = int(n.get("actions").get<double>());
-            out.push_back(s);
-        }
-        if (n.get("children").is<picojson::array>()) {
-            const auto& children = n.get("children").get<picojson::array>();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&*it);
-        }
-    }
-    return out;
-}
-
-const Shown* findShown(const std::vector<Shown>& nodes, const std::string& prefix) {
-    for (const Shown& n : nodes)
-        if (n.texture.rfind(prefix, 0) == 0 || (!n.text.empty() && n.text == prefix)) return &n;
-    return nullptr;
-}
-
-// A stored settings file: {"values": {key: {"type": ..., "value": ...}}}.
-Json storedValues(const std::string& dataDir) {
-    std::stringstream text;
-    text << std::ifstream(dataDir + "/UserDefault.json").rdbuf();
-    Json v;
-    picojson::parse(v, text.str());
-    return v.get("values");
-}
-
-int storedInt(const Json& values, const std::string& key) {
-    const Json& entry = values.get(key);
-    return entry.get("value").is<double>() ? int(entry.get("value").get<double>()) : 0;
-}
+using namespace ludobot;
 
 const char* const kCounters[] = {"LodoMultiplayerWin",   "LodoMultiplayerLose",  "LodoComputerWin",   "LodoComputerLose",
                                  "SnakeMultiplayerWin",  "SnakeMultiplayerLose", "SnakeComputerWin",  "SnakeComputerLose"};
 
-class LocalGamesTest : public ::testing::Test {
+class LocalGamesTest : public GameDriverTest {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/ludo-local-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        root_ = dir;
-        dataDir_ = root_ + "/data";
-    }
-    void TearDown() override {
-        game_.reset();
-        std::system(("rm -rf " + root_).c_str());
-    }
-
-    void start(int seed) {
-        game_ = std::make_unique<LudoProcess>(dataDir_, seed);
-        ASSERT_TRUE(game_->running());
-    }
-    std::vector<Shown> look() { return shownNodes(game_->dump()); }
-    std::string layer() { return game_->dump().get("layer").to_str(); }
-    void tap(const Shown& n) {
-        char line[64];
-        std::snprintf(line, sizeof line, "tap %.1f %.1f", n.x, n.y);
-        ASSERT_TRUE(game_->command(line));
-    }
-    void tapOn(const std::string& what) {
-        const auto nodes = look();
-        const Shown* n = findShown(nodes, what);
-        ASSERT_NE(n, nullptr) << what << " is not on " << layer();
-        tap(*n);
-    }
-    void wait(double seconds) { ASSERT_TRUE(game_->command("wait " + std::to_string(seconds))); }
-
-    // Splash, the first-time choice as a guest, the first day's bonus: the home screen with 600 coins.
-    void reachHome() {
-        wait(3);
-        tapOn("playAsGuest.png");
-        wait(2);
-        if (findShown(look(), "S_Close.png")) {
-            tapOn("S_Close.png");
-            wait(2);
-        }
-        ASSERT_EQ(layer(), "MainScreen");
-        EXPECT_TRUE(findShown(look(), "600"));
-    }
     void switchToSnakes() {
         tapOn("MN_snack.png");
         wait(2);
@@ -267,11 +78,6 @@ protected:
         ADD_FAILURE() << "no result after 40000 steps";
         return {};
     }
-    Json finish() {
-        game_->quit();
-        game_.reset();
-        return storedValues(dataDir_);
-    }
     // Row 1 of the result holds the winner: the higher of the two names on the popup, which is
     // drawn after the board and so holds the last label of each name.
     static bool listedAbove(const std::vector<Shown>& nodes, const std::string& a, const std::string& b) {
@@ -284,9 +90,6 @@ protected:
     }
 
     void passAndPlayLudo(int players, const std::string& board, int seed);
-
-    std::string root_, dataDir_;
-    std::unique_ptr<LudoProcess> game_;
 };
 
 // Every counter but those of `except` (a key prefix; empty: none) is still 0.
@@ -354,7 +157,7 @@ TEST_F(LocalGamesTest, LudoAgainstTheComputerCountsOneWinOrLoss) {
 TEST_F(LocalGamesTest, SnakesAndLaddersForTwoToFourPlayers) {
     for (int players = 2; players <= 4; ++players) {
         SCOPED_TRACE(players);
-        std::system(("rm -rf " + dataDir_).c_str());
+        std::filesystem::remove_all(dataDir_);
         start(40 + players);
         reachHome();
         switchToSnakes();
