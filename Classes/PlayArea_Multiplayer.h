@@ -68,6 +68,7 @@ private:
     void passTurnBarrier();
     void goNextPlayerEvent();
     void publishBoard();
+    void logBoard();
     bool seatHasPlayer(int seat) const;
     int playingSeats() const;
     static std::string numbered_dice(int colour, int value);
@@ -122,6 +123,7 @@ private:
     bool startPlayerEnable[5] = {};
     int entryFee = 0;
     bool overlayShown = false;
+    int turnNumber = 0;
     int networkCountdown = 30;
     int64_t lossStartTime = 0;
     bool reconnectToastShown = false;

@@ -196,6 +196,7 @@ void PlayArea_Multiplayer::passTurnBarrier() {
 void PlayArea_Multiplayer::goNextPlayerEvent() {
     if (state.isGameOver) return;
     engine::log("goNextPlayerEvent Call");
+    logBoard();
     turnEnded = false;
     isDiceRolled = false;
     isAutoPlay = false;
@@ -298,4 +299,17 @@ void PlayArea_Multiplayer::RemovePlayer(int seat) {
     }
     setToucheOff(0.7f);
     if (settingPanel) settingPanel->enableAll();
+}
+
+void PlayArea_Multiplayer::logBoard() {
+    // One line per turn start in the seats' own numbering, the same text on every device
+    // that agrees on the board.
+    std::string text;
+    for (int s = 1; s <= 4; ++s) {
+        text += s == 1 ? "" : " |";
+        for (int k = 1; k <= ludo::kTokens; ++k)
+            text += " " + std::to_string(state.cookery_current[s][k]) + "/" + std::to_string(state.cookery_tag[s][k]);
+    }
+    ++turnNumber;
+    engine::log("Online board turn %d seat %d:%s", turnNumber, state.currentPlayer, text.c_str());
 }

@@ -1,0 +1,223 @@
+// Online matches end to end: several real `ludo --headless` processes, one per device, against
+// one redis-server started by the test. Each device is driven from the home screen through the
+// online setup screen and the waiting room onto the board by a small bot reading its scene
+// dumps; every board logs its state at each turn start, and the devices' logs are compared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "LudoProcess.h"
+#include "platform/multiplayer/RedisServerFixture.h"
+
+namespace {
+
+using namespace ludotest;
+
+class Device {
+public:
+    Device(const std::string& root, const std::string& name, const std::string& server, int seed) : dataDir_(root + "/" + name) {
+        std::system(("mkdir -p " + dataDir_).c_str());
+        std::ofstream(dataDir_ + "/UserDefault.json")
+            << "{\"values\": {\"MultiplayerServer\": {\"type\": \"string\", \"value\": \"" << server << "\"}}}";
+        process_ = std::make_unique<LudoProcess>(dataDir_, seed);
+    }
+    LudoProcess& process() { return *process_; }
+    std::vector<Shown> look() {
+        last_ = process_->dump();
+        return shownNodes(last_);
+    }
+    std::string layer() { return process_->dump().get("layer").to_str(); }
+    bool tap(const Shown& n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "tap %.1f %.1f", n.x, n.y);
+        return process_->command(line);
+    }
+    bool tapOn(const std::string& what) {
+        const auto nodes = look();
+        const Shown* n = findShown(nodes, what);
+        return n && tap(*n);
+    }
+    bool wait(double seconds) { return process_->command("wait " + std::to_string(seconds)); }
+    // The board's turn lines ("seat S: squares/tags ...") in order.
+    std::vector<std::string> turns() const {
+        std::ifstream err(dataDir_ + ".err");
+        std::vector<std::string> out;
+        std::string line;
+        while (std::getline(err, line)) {
+            const size_t at = line.find("Online board turn ");
+            if (at == std::string::npos) continue;
+            const size_t seat = line.find(" seat ", at);
+            if (seat != std::string::npos) out.push_back(line.substr(seat + 1));
+        }
+        return out;
+    }
+    bool logged(const std::string& fragment) const {
+        std::ifstream err(dataDir_ + ".err");
+        std::stringstream text;
+        text << err.rdbuf();
+        return text.str().find(fragment) != std::string::npos;
+    }
+    // Splash, the guest choice, the day's bonus, the online setup screen for `seats`, Play.
+    bool enterWaitingRoom(int seats) {
+        if (!wait(3) || !tapOn("playAsGuest.png") || !wait(2)) return false;
+        if (findShown(look(), "S_Close.png") && (!tapOn("S_Close.png") || !wait(2))) return false;
+        if (!tapOn("MN_GameType_3_") || !wait(2)) return false;
+        if (layer() != "LevelScreen_online") return false;
+        if (!tapOn("button_" + std::to_string(seats) + "player.png") || !wait(0.5)) return false;
+        return tapOn("LV_Play.png") && wait(0.5);
+    }
+    // One look and at most one tap of a player who plays every turn at once.
+    bool playStep() {
+        const auto nodes = look();
+        const Shown* next = nullptr;
+        for (const Shown& n : nodes) {
+            const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
+            if (dice && n.tag == 1 && n.actions == 0) next = &n;
+        }
+        for (const Shown& n : nodes)
+            if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
+        if (next && !tap(*next)) return false;
+        return wait(next ? 0.3 : 0.2);
+    }
+    bool resultShown() {
+        const auto nodes = look();
+        return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
+    }
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<LudoProcess> process_;
+    Json last_;
+};
+
+class OnlineMatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/ludo-online-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        root_ = dir;
+    }
+    void TearDown() override {
+        devices_.clear();
+        std::system(("rm -rf " + root_).c_str());
+    }
+    Device& add(int seed) {
+        devices_.push_back(std::make_unique<Device>(root_, "device" + std::to_string(devices_.size() + 1), server_.url(), seed));
+        return *devices_.back();
+    }
+    // Every device advances by `seconds` in turn, so their clocks and the network move together.
+    bool together(double seconds) {
+        for (auto& d : devices_)
+            if (!d->wait(seconds)) return false;
+        return true;
+    }
+    bool allOn(const std::string& layer) {
+        for (auto& d : devices_)
+            if (d->layer() != layer) return false;
+        return true;
+    }
+    // The turn lines both devices logged, compared for the turns both reached.
+    static void expectSameBoards(Device& a, Device& b, size_t atLeast) {
+        const auto ta = a.turns(), tb = b.turns();
+        const size_t n = std::min(ta.size(), tb.size());
+        EXPECT_GE(n, atLeast);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(ta[i], tb[i]) << "turn " << i + 1;
+        }
+    }
+
+    testsupport::RedisServer server_;
+    std::string root_;
+    std::vector<std::unique_ptr<Device>> devices_;
+};
+
+TEST_F(OnlineMatchTest, TwoPlayersMeetAndPlayAWholeMatchWithTheSameBoard) {
+    Device& a = add(101);
+    Device& b = add(202);
+    ASSERT_TRUE(a.enterWaitingRoom(2));
+    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(b.enterWaitingRoom(2));
+    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
+    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+
+    int steps = 0;
+    while (steps < 20000 && !(a.resultShown() && b.resultShown())) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+        ++steps;
+    }
+    ASSERT_TRUE(a.resultShown() && b.resultShown()) << "no result after " << steps << " steps";
+    expectSameBoards(a, b, 20);
+    // One won and one lost, each paid once.
+    const bool aWon = a.logged("place 1 pays 190 coins");
+    const bool bWon = b.logged("place 1 pays 190 coins");
+    EXPECT_NE(aWon, bWon);
+    EXPECT_TRUE(a.logged("the match is lost") != aWon);
+}
+
+TEST_F(OnlineMatchTest, FourSeatsWithTwoDevicesGetRobotsOnTheSameSeats) {
+    Device& a = add(303);
+    Device& b = add(404);
+    ASSERT_TRUE(a.enterWaitingRoom(4));
+    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(b.enterWaitingRoom(4));
+    for (int i = 0; i < 600 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
+    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    // Both play a while; robots take seats 3 and 4 on both, so every turn's board agrees.
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    expectSameBoards(a, b, 8);
+    const auto turns = a.turns();
+    bool robotsPlayed = false;
+    for (const std::string& t : turns) robotsPlayed |= t.rfind("seat 3:", 0) == 0 || t.rfind("seat 4:", 0) == 0;
+    EXPECT_TRUE(robotsPlayed);
+}
+
+TEST_F(OnlineMatchTest, AnIdlePlayerLosesHisLivesOnEveryDeviceAndIsRemoved) {
+    Device& a = add(505);
+    Device& b = add(606);
+    ASSERT_TRUE(a.enterWaitingRoom(2));
+    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(b.enterWaitingRoom(2));
+    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
+    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    // A plays; B never touches its device: six time-outs end B's match and remove its seat on A.
+    for (int i = 0; i < 6000 && !(a.resultShown() && b.resultShown()); ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.wait(0.3));
+    }
+    ASSERT_TRUE(a.resultShown() && b.resultShown());
+    EXPECT_TRUE(b.logged("the match is lost"));
+    EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
+    EXPECT_TRUE(a.logged("seat removed") || a.logged("removed, 1 left"));
+}
+
+TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
+    Device& a = add(707);
+    Device& b = add(808);
+    ASSERT_TRUE(a.enterWaitingRoom(2));
+    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(b.enterWaitingRoom(2));
+    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
+    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    b.process().kill();
+    devices_.back().reset();
+    devices_.pop_back();
+    for (int i = 0; i < 8000 && !a.resultShown(); ++i) ASSERT_TRUE(a.playStep());
+    ASSERT_TRUE(a.resultShown());
+    EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
+    EXPECT_TRUE(a.logged("Online board: seat 2 removed") || a.logged("Online board: seat 1 removed"));
+}
+
+}  // namespace
