@@ -213,13 +213,16 @@ void PlayArea_Multiplayer::update(float dt) {
     NetworkLogic* net = NetworkLogic::getInstance();
     net->run();
     applyReceivedEvents();
-    if (!startBarrierPassed && net->checkAllPlayerEventCompleted() && net->getIsInGameRoom()) {
-        startBarrierPassed = true;
-        net->setPlayerEventCompleted(localPlayerNr, false);
-        goNextPlayerEvent();
-    }
+    // Each device passes the start barrier once, on its own flag; the room's start flags stay
+    // set, so a device that comes to them late still finds them all.
+    if (!startBarrierPassed && net->checkAllPlayerEventCompleted() && net->getIsInGameRoom()) passStartBarrier();
     if (startBarrierPassed && turnEnded && !isNextPlayerBarrierPassed && net->checkAllPlayerEvent_nextPlayerCompleted() &&
         net->getIsInGameRoom()) {
         passTurnBarrier();
     }
+}
+
+void PlayArea_Multiplayer::passStartBarrier() {
+    startBarrierPassed = true;
+    goNextPlayerEvent();
 }

@@ -65,6 +65,7 @@ private:
     void playReceivedDice(int value);
     void endTurn(bool rollAgain);
     void advanceSeat(bool rollAgain);
+    void passStartBarrier();
     void passTurnBarrier();
     void goNextPlayerEvent();
     void publishBoard();

@@ -104,6 +104,7 @@ void PlayArea_Multiplayer::moveCookeryAutomatic() {
 
 void PlayArea_Multiplayer::drawLives(int seat) {
     if (seat < 1 || seat > 4) return;
+    engine::log("Online board: seat %d has %d lives", seat, playerLife[seat]);
     for (int k = 1; k <= 5; ++k) {
         if (lifeDot[seat][k]) lifeDot[seat][k]->setTexture(playerLife[seat] < k ? "dot_red.png" : "dot_green.png");
     }

@@ -38,7 +38,8 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
         net->diceEvents.pop_front();
-        // A roll for the next turn proves every device finished this one.
+        // A roll proves every device has passed the barrier before it.
+        if (!startBarrierPassed) passStartBarrier();
         if (turnEnded && !isNextPlayerBarrierPassed) passTurnBarrier();
         if (online::checkDice(eventCheck(), e.seat, e.value, e.sender) != online::Verdict::Apply) {
             engine::log("Online board: dice %d for seat %d from %d refused", e.value, e.seat, e.sender);

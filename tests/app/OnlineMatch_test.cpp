@@ -63,11 +63,12 @@ public:
     }
     // Splash, the guest choice, the day's bonus, the online setup screen for `seats`, Play.
     bool enterWaitingRoom(int seats) {
-        if (!wait(3) || !tapOn("playAsGuest.png") || !wait(2)) return false;
+        if (!wait(3)) return false;
+        if (findShown(look(), "playAsGuest.png") && (!tapOn("playAsGuest.png") || !wait(2))) return false;
         if (findShown(look(), "S_Close.png") && (!tapOn("S_Close.png") || !wait(2))) return false;
         if (!tapOn("MN_GameType_3_") || !wait(2)) return false;
         if (layer() != "LevelScreen_online") return false;
-        if (!tapOn("button_" + std::to_string(seats) + "player.png") || !wait(0.5)) return false;
+        if (!tapOn("button_" + std::to_string(seats) + "player") || !wait(0.5)) return false;
         return tapOn("LV_Play.png") && wait(0.5);
     }
     // One look and at most one tap of a player who plays every turn at once.
@@ -103,6 +104,13 @@ protected:
         root_ = dir;
     }
     void TearDown() override {
+        if (HasFailure() && std::getenv("ONLINE_TEST_LOGS")) {
+            for (auto& d : devices_) {
+                if (!d) continue;
+                std::printf("---- %s: %s\n", d->dataDir().c_str(), d->layer().c_str());
+                std::system(("tail -n 40 " + d->dataDir() + ".err").c_str());
+            }
+        }
         devices_.clear();
         std::system(("rm -rf " + root_).c_str());
     }
@@ -115,6 +123,27 @@ protected:
         for (auto& d : devices_)
             if (!d->wait(seconds)) return false;
         return true;
+    }
+    // The first device has joined its room (the countdown shows) before the next one comes.
+    static bool joined(Device& d) {
+        for (int i = 0; i < 300; ++i) {
+            if (findShown(d.look(), "JP_time_popup.png")) return true;
+            if (!d.wait(0.05)) return false;
+        }
+        return false;
+    }
+    // Both devices from the home screen into one room of `seats`, and onto their boards.
+    bool meet(Device& a, Device& b, int seats) {
+        if (!a.enterWaitingRoom(seats)) return false;
+        if (a.layer() == "ComingSoonScene") {
+            pending_ = true;
+            return false;
+        }
+        if (!joined(a)) return false;
+        if (!b.enterWaitingRoom(seats)) return false;
+        for (int i = 0; i < 600 && !allOn("PlayArea_Multiplayer"); ++i)
+            if (!together(0.05)) return false;
+        return allOn("PlayArea_Multiplayer");
     }
     bool allOn(const std::string& layer) {
         for (auto& d : devices_)
@@ -133,17 +162,16 @@ protected:
 
     testsupport::RedisServer server_;
     std::string root_;
+    bool pending_ = false;
     std::vector<std::unique_ptr<Device>> devices_;
 };
 
 TEST_F(OnlineMatchTest, TwoPlayersMeetAndPlayAWholeMatchWithTheSameBoard) {
     Device& a = add(101);
     Device& b = add(202);
-    ASSERT_TRUE(a.enterWaitingRoom(2));
-    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
-    ASSERT_TRUE(b.enterWaitingRoom(2));
-    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
-    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
 
     int steps = 0;
     while (steps < 20000 && !(a.resultShown() && b.resultShown())) {
@@ -163,11 +191,9 @@ TEST_F(OnlineMatchTest, TwoPlayersMeetAndPlayAWholeMatchWithTheSameBoard) {
 TEST_F(OnlineMatchTest, FourSeatsWithTwoDevicesGetRobotsOnTheSameSeats) {
     Device& a = add(303);
     Device& b = add(404);
-    ASSERT_TRUE(a.enterWaitingRoom(4));
-    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
-    ASSERT_TRUE(b.enterWaitingRoom(4));
-    for (int i = 0; i < 600 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
-    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    const bool met = meet(a, b, 4);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
     // Both play a while; robots take seats 3 and 4 on both, so every turn's board agrees.
     for (int i = 0; i < 600; ++i) {
         ASSERT_TRUE(a.playStep());
@@ -183,17 +209,20 @@ TEST_F(OnlineMatchTest, FourSeatsWithTwoDevicesGetRobotsOnTheSameSeats) {
 TEST_F(OnlineMatchTest, AnIdlePlayerLosesHisLivesOnEveryDeviceAndIsRemoved) {
     Device& a = add(505);
     Device& b = add(606);
-    ASSERT_TRUE(a.enterWaitingRoom(2));
-    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
-    ASSERT_TRUE(b.enterWaitingRoom(2));
-    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
-    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
     // A plays; B never touches its device: six time-outs end B's match and remove its seat on A.
     for (int i = 0; i < 6000 && !(a.resultShown() && b.resultShown()); ++i) {
         ASSERT_TRUE(a.playStep());
         ASSERT_TRUE(b.wait(0.3));
     }
     ASSERT_TRUE(a.resultShown() && b.resultShown());
+    for (int lives = 4; lives >= 0; --lives) {
+        const std::string line = "Online board: seat 2 has " + std::to_string(lives) + " lives";
+        EXPECT_TRUE(a.logged(line)) << line;
+        EXPECT_TRUE(b.logged(line)) << line;
+    }
     EXPECT_TRUE(b.logged("the match is lost"));
     EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
     EXPECT_TRUE(a.logged("seat removed") || a.logged("removed, 1 left"));
@@ -202,11 +231,9 @@ TEST_F(OnlineMatchTest, AnIdlePlayerLosesHisLivesOnEveryDeviceAndIsRemoved) {
 TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
     Device& a = add(707);
     Device& b = add(808);
-    ASSERT_TRUE(a.enterWaitingRoom(2));
-    if (a.layer() == "ComingSoonScene") GTEST_SKIP() << "pending: the waiting room is not built yet";
-    ASSERT_TRUE(b.enterWaitingRoom(2));
-    for (int i = 0; i < 200 && !allOn("PlayArea_Multiplayer"); ++i) ASSERT_TRUE(together(0.1));
-    ASSERT_TRUE(allOn("PlayArea_Multiplayer"));
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(a.playStep());
         ASSERT_TRUE(b.playStep());
