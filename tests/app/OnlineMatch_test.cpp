@@ -135,6 +135,8 @@ protected:
     // Both devices from the home screen into one room of `seats`, and onto their boards.
     bool meet(Device& a, Device& b, int seats) {
         if (!a.enterWaitingRoom(seats)) return false;
+        for (int i = 0; i < 30 && a.layer() == "LevelScreen_online"; ++i)
+            if (!a.wait(0.1)) return false;
         if (a.layer() == "ComingSoonScene") {
             pending_ = true;
             return false;
