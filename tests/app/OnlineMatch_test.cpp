@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "LudoProcess.h"
+#include "NetworkLink.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
 namespace {
@@ -43,11 +44,13 @@ public:
     }
     bool wait(double seconds) { return process_->command("wait " + std::to_string(seconds)); }
     // The board's turn lines ("seat S: squares/tags ...") in order.
-    std::vector<std::string> turns() const {
+    // With `after`: only those logged after the last line holding it.
+    std::vector<std::string> turns(const std::string& after = "") const {
         std::ifstream err(dataDir_ + ".err");
         std::vector<std::string> out;
         std::string line;
         while (std::getline(err, line)) {
+            if (!after.empty() && line.find(after) != std::string::npos) out.clear();
             const size_t at = line.find("Online board turn ");
             if (at == std::string::npos) continue;
             const size_t seat = line.find(" seat ", at);
@@ -55,11 +58,13 @@ public:
         }
         return out;
     }
-    bool logged(const std::string& fragment) const {
+    bool logged(const std::string& fragment) const { return count(fragment) > 0; }
+    int count(const std::string& fragment) const {
         std::ifstream err(dataDir_ + ".err");
-        std::stringstream text;
-        text << err.rdbuf();
-        return text.str().find(fragment) != std::string::npos;
+        std::string line;
+        int n = 0;
+        while (std::getline(err, line)) n += line.find(fragment) != std::string::npos;
+        return n;
     }
     // Splash, the guest choice, the day's bonus, the online setup screen for `seats`, Play.
     bool enterWaitingRoom(int seats) {
@@ -114,9 +119,22 @@ protected:
         devices_.clear();
         std::system(("rm -rf " + root_).c_str());
     }
-    Device& add(int seed) {
-        devices_.push_back(std::make_unique<Device>(root_, "device" + std::to_string(devices_.size() + 1), server_.url(), seed));
+    Device& add(int seed, const std::string& server = "") {
+        devices_.push_back(std::make_unique<Device>(root_, "device" + std::to_string(devices_.size() + 1),
+                                                    server.empty() ? server_.url() : server, seed));
         return *devices_.back();
+    }
+    // `back`'s turn lines from its restore on appear in `stayed`'s in the same order; how many.
+    static size_t sameTurnsAfterRestore(Device& stayed, Device& back) {
+        const auto all = stayed.turns(), mine = back.turns("Get Player Info End");
+        size_t matched = 0, j = 0;
+        for (const std::string& line : mine) {
+            while (j < all.size() && all[j] != line) ++j;
+            if (j == all.size()) break;
+            ++matched;
+            ++j;
+        }
+        return mine.empty() ? 0 : matched == mine.size() ? matched : 0;
     }
     // Every device advances by `seconds` in turn, so their clocks and the network move together.
     bool together(double seconds) {
@@ -247,6 +265,58 @@ TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
     ASSERT_TRUE(a.resultShown());
     EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
     EXPECT_TRUE(a.logged("Online board: seat 2 removed") || a.logged("Online board: seat 1 removed"));
+}
+
+TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
+    NetworkLink link(server_.url().substr(5));
+    Device& a = add(909);
+    Device& b = add(1010, link.url());
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
+    for (int cutNumber = 0; cutNumber < 2; ++cutNumber) {
+        for (int i = 0; i < 60; ++i) {
+            ASSERT_TRUE(a.playStep());
+            ASSERT_TRUE(b.playStep());
+        }
+        link.cut();
+        for (int i = 0; i < 50; ++i) {  // ten seconds of B's time; A plays on
+            ASSERT_TRUE(a.playStep());
+            ASSERT_TRUE(b.wait(0.2));
+        }
+        link.mend();
+        for (int i = 0; i < 150 && !(a.resultShown() || b.resultShown()); ++i) {
+            ASSERT_TRUE(a.playStep());
+            ASSERT_TRUE(b.playStep());
+        }
+        EXPECT_GE(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
+        EXPECT_GE(sameTurnsAfterRestore(a, b), 3u) << "cut " << cutNumber + 1;
+    }
+    EXPECT_FALSE(b.logged("the match is lost") && !a.logged("the match is lost") && !a.resultShown());
+}
+
+TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherWinsOnce) {
+    NetworkLink link(server_.url().substr(5));
+    Device& a = add(1111);
+    Device& b = add(1212, link.url());
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    link.cut();
+    for (int i = 0; i < 8000 && !(a.resultShown() && b.resultShown()); ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.wait(0.2));
+    }
+    ASSERT_TRUE(b.resultShown());
+    ASSERT_TRUE(findShown(b.look(), "Internet Connection Lost!"));
+    EXPECT_EQ(b.count("the match is lost"), 1);
+    ASSERT_TRUE(a.resultShown());
+    EXPECT_EQ(a.count("place 1 pays 190 coins"), 1);
+    EXPECT_EQ(a.count("the match is lost"), 0);
 }
 
 }  // namespace
