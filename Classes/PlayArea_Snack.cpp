@@ -13,6 +13,7 @@
 #include "engine/media/Audio.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -98,6 +99,15 @@ bool PlayArea_Snack::init() {
     for (int c = 1; c <= kSeats; ++c) savedPlayerEnable[c] = isPlayerEnable[c];
     Create_PlayArea_Snack();
     CreatePopup();
+    // The finishing celebration of the Ludo boards exists here too, stopped: this board never
+    // starts it.
+    for (const char* plist : {"color_star_particle.plist", "fullscreen_star.plist"}) {
+        if (ParticleSystem* particles = ParticleSystem::create(plist)) {
+            particles->stopSystem();
+            particles->setPosition(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
+            addChild(particles, 150);
+        }
+    }
     Audio& audio = Audio::getInstance();
     audio.preloadEffect("Change_Sound.mp3");
     audio.preloadEffect("Button_Click.mp3");
