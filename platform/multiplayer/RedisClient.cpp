@@ -153,6 +153,8 @@ void RedisClient::selectRegion(const std::string& region) {
     post([this, region, cluster] {
         listener_.onConnectResult(kOk, "", region, cluster);
         if (inLobby_) listener_.onLobbyJoined();
+        if (rejoinAfterConnect_ && state_ == ClientState::Connected) opJoinRoom(lastRoomName_, true);
+        rejoinAfterConnect_ = false;
     });
 }
 
@@ -190,6 +192,7 @@ void RedisClient::disconnect() {
 
 bool RedisClient::reconnectAndRejoin() {
     if (lastRoomName_.empty() || state_ != ClientState::Disconnected || userId_.empty()) return false;
+    rejoinAfterConnect_ = true;
     connect(userId_, userName_);
     return true;
 }

@@ -138,6 +138,7 @@ private:
     std::map<std::string, std::string> seats_;  // room name -> our secret there, for rejoins
     std::string lastRoomName_;
     std::string serverText_;  // the server's address, as the region list gave it
+    bool rejoinAfterConnect_ = false;
 
     // ---- Shared ---------------------------------------------------------------------------------
     std::mutex mutex_;

@@ -203,9 +203,15 @@ TEST_F(NetworkLogicRedisTest, DisconnectGivesTheSeatUpAndForgetsTheRoom) {
     b.opLeaveLobby();
     b.disconnect();
     EXPECT_TRUE(b.getLastJoinedRoom().empty());
-    ASSERT_TRUE(devices.until([&] { return b.getState() == NetworkLogic::STATE_DISCONNECTED; }));
-    ASSERT_TRUE(devices.until([&] { return a.getCurrentRoomInfo().playerCount == 1; }));
+    // The board stops updating right away: b's frames never run again, the leave still goes out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (a.getCurrentRoomInfo().playerCount != 1 && std::chrono::steady_clock::now() < end) {
+        a.run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(a.getCurrentRoomInfo().playerCount, 1);
     EXPECT_TRUE(a.isPlayerInActive(seat));
+    ASSERT_TRUE(devices.until([&] { return b.getState() == NetworkLogic::STATE_DISCONNECTED; }));
 }
 
 TEST_F(NetworkLogicRedisTest, AServerGoneDuringMatchmakingEndsDisconnected) {

@@ -172,6 +172,25 @@ TEST_F(RedisClientTest, FullClosedAndInvisibleRoomsAreNeverJoinedButTakeTheirMem
     EXPECT_EQ(join(d, [&] { d.client->opJoinRandomRoom(4); }), kErrorNoRandomMatch);
 }
 
+TEST_F(RedisClientTest, ReconnectAndRejoinTakesTheSameSeatBack) {
+    Device& a = add();
+    Device& b = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_TRUE(connect(b));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("back", options(4)); }), 0);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("back", false); }), 0);
+    EXPECT_FALSE(b.client->reconnectAndRejoin());  // still connected
+    dynamic_cast<RedisClientControl*>(b.client.get())->dropConnectionForTests(1200);
+    ASSERT_TRUE(until([&] { return b.recorder.lost; }));
+    b.recorder.lastJoinCode = -1;
+    ASSERT_TRUE(until([&] {
+        if (b.client->getState() == ClientState::Disconnected) b.client->reconnectAndRejoin();
+        if (b.client->getState() == ClientState::WaitingForRegion) b.client->selectRegion("local");
+        return b.recorder.lastJoinCode == 0;
+    }, 8000));
+    EXPECT_EQ(b.client->getLocalPlayerNr(), 2);
+}
+
 TEST_F(RedisClientTest, AForgedSenderOrABadSecretIsRefused) {
     Device& a = add();
     Device& b = add();
