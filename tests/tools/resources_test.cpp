@@ -6,7 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,18 +165,24 @@ TEST(GeneratedResources, EveryManifestEntryIsWrittenWithItsSize) {
 TEST(GeneratedResources, AllPicturesDecodeWithinTheSplashScreensSecond) {
     // The splash screen decodes and uploads every picture within about one
     // second. Decoding takes a quarter of that on an idle machine; the bound
-    // is the whole second so a busy test machine does not fail it, while a
-    // picture set grown several times over does.
+    // is the whole second, counted in this thread's CPU time so that a test
+    // machine busy with other tests does not fail it, while a picture set
+    // grown several times over does.
     std::vector<artgen::ManifestEntry> entries;
     IMG_Init(IMG_INIT_PNG);
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
     double totalMs = 0;
     int pictures = 0;
     for (const ManifestItem& item : manifestItems(entries)) {
         if (item.entry->kind != "picture") continue;
         const std::string path = (kResources / item.name).string();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadMs();
         SDL_Surface* s = IMG_Load(path.c_str());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalMs += threadMs() - start;
         ASSERT_NE(s, nullptr) << item.name << ": " << IMG_GetError();
         SDL_FreeSurface(s);
         ++pictures;
