@@ -277,6 +277,25 @@ TEST_F(PlayAreaTest, HomeOnTheResultPopupLeadsToThePassAndPlaySetup) {
     EXPECT_EQ(board(), nullptr);
 }
 
+TEST_F(PlayAreaTest, TheBackKeyOnTheResultPopupLeavesForTheSetupScreenWithoutAnInterstitial) {
+    PlayArea* area = open({1, 3});
+    almostDone(area, 3);
+    area->state.currentPlayer = 3;
+    area->state.isOneTimeGoOut[3] = true;
+    dice({1});
+    tap(area->diceSprite);
+    wait(0.4f + 11 * dice_speed + 0.6f);
+    ASSERT_TRUE(area->resultLayer->isShownOnScreen());
+    const int before = interstitials;
+    back();
+    testsupport::frames(1);
+    EXPECT_EQ(board(), nullptr);
+    engine::Scene* expected = LevelScreen_multiplayer::createScene();
+    EXPECT_EQ(runningLayerClass(), expected->getChildren().front()->getClassName());
+    wait(0.25f);  // the setup screen asks for its own interstitial 0.3 s after it opens
+    EXPECT_EQ(interstitials, before);
+}
+
 TEST_F(PlayAreaTest, TheBackKeyWaitsForTheMoveThenLeavesForTheSetupScreen) {
     PlayArea* area = open({1, 3});
     place(area, 1, 1, 10);
