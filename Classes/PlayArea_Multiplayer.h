@@ -107,6 +107,8 @@ private:
     bool pendingRollAgain = false;
     bool isDiceRolled = false;
     bool isAutoPlay = false;
+    bool restoredTurn = false;  // the turn restarted by a restore, until it ends
+    bool awaitingTurnAfterRestore = false;  // a moment for a roll made while away to arrive
     bool rolling = false;
     int offeredNow = 0;
     bool localChoiceOpen = false;

@@ -108,7 +108,9 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     heldMoveToken = 0;
     localChoiceOpen = false;
     startBarrierPassed = true;
-    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, false);
+    // This device stands at the start of the restored turn: whoever still waits at the barrier
+    // before it must not wait for this device.
+    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
 
     // Removals missed while away come back from the tokens' removed tag.
     for (int s = 1; s <= 4; ++s) {
@@ -158,5 +160,15 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         return;
     }
     state.currentPlayer = net->currentPlayerNr;
+    // The device that acted for this seat meanwhile may have rolled already: its roll is taken
+    // for a moment before this device plays the restored turn itself.
+    restoredTurn = true;
+    awaitingTurnAfterRestore = true;
     goNextPlayerEvent();
+    scheduleOnce(
+        [this](float) {
+            awaitingTurnAfterRestore = false;
+            if (localPlayerNr == state.currentPlayer && !isDiceRolled && !turnEnded && !isGameOver) setToucheOn();
+        },
+        2.0f, "restoreGrace");
 }

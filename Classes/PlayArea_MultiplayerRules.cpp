@@ -11,7 +11,7 @@ bool isSeat(int s) { return s >= 1 && s <= kSeats; }
 // nobody holds (robots, players gone), whose authority moves with the turns.
 bool senderMaySpeak(const EventCheck& board, int seat, int sender) {
     if (!isSeat(sender) || sender == board.localSeat) return false;
-    if (board.seatHasPlayer[seat]) return sender == seat;
+    if (board.seatHasPlayer[seat] && !board.restoredTurn) return sender == seat;
     return board.seatHasPlayer[sender];
 }
 }  // namespace

@@ -41,6 +41,9 @@ struct EventCheck {
     bool seatHasPlayer[kSeats + 1] = {};  // an active room member holds the seat
     int playerLife[kSeats + 1] = {};
     bool removed[kSeats + 1] = {};
+    // Just restored after a loss: the turn may already have been played for this device's seat
+    // by whoever acted for it meanwhile, so any member may speak for the current seat.
+    bool restoredTurn = false;
 };
 
 enum class Verdict { Apply, Hold, Drop };

@@ -24,6 +24,7 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
     check.currentPlayer = state.currentPlayer;
     check.rollAwaited = startBarrierPassed && !isDiceRolled && !turnEnded;
     check.offered = offeredNow;
+    check.restoredTurn = restoredTurn;
     for (int s = 1; s <= 4; ++s) {
         check.seatPlaying[s] = state.isPlayerEnable[s];
         check.seatHasPlayer[s] = seatHasPlayer(s);
@@ -159,6 +160,7 @@ void PlayArea_Multiplayer::endTurn(bool rollAgain) {
     // One turn end per turn: a capture of several tokens or a late chain cannot end it again.
     if (turnEnded || !startBarrierPassed) return;
     turnEnded = true;
+    restoredTurn = false;
     rolling = false;
     offeredNow = 0;
     localChoiceOpen = false;
@@ -209,7 +211,7 @@ void PlayArea_Multiplayer::goNextPlayerEvent() {
         diceSprite->setTag(1);
     }
     startTimer();
-    if (localPlayerNr == c && !isGameOver) setToucheOn();
+    if (localPlayerNr == c && !isGameOver && !awaitingTurnAfterRestore) setToucheOn();
 }
 
 std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
@@ -219,7 +221,8 @@ std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
 }
 
 bool PlayArea_Multiplayer::boardTakesTouches() const {
-    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && localPlayerNr == state.currentPlayer &&
+    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && !awaitingTurnAfterRestore &&
+           localPlayerNr == state.currentPlayer &&
            !turnEnded && (!isDiceRolled || localChoiceOpen);
 }
 

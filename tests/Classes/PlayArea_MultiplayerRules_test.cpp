@@ -122,6 +122,15 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 
+    // Back from a loss, the turn may have been played for this seat by the one who acted for it.
+    online::EventCheck restored = board();
+    restored.currentPlayer = 1;
+    restored.restoredTurn = true;
+    EXPECT_EQ(online::checkDice(restored, 1, 4, 2), Verdict::Apply);
+    EXPECT_EQ(online::checkDice(restored, 1, 4, 3), Verdict::Drop) << "a robot seat has no device";
+    restored.restoredTurn = false;
+    EXPECT_EQ(online::checkDice(restored, 1, 4, 2), Verdict::Drop);
+
     // A move that arrives before this device's own roll animation has offered is held.
     online::EventCheck animating = board();
     animating.rollAwaited = false;

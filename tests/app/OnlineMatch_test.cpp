@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "LudoProcess.h"
 #include "NetworkLink.h"
@@ -117,7 +118,7 @@ protected:
             }
         }
         devices_.clear();
-        std::system(("rm -rf " + root_).c_str());
+        if (!std::getenv("ONLINE_TEST_KEEP")) std::system(("rm -rf " + root_).c_str());
     }
     Device& add(int seed, const std::string& server = "") {
         devices_.push_back(std::make_unique<Device>(root_, "device" + std::to_string(devices_.size() + 1),
@@ -274,22 +275,29 @@ TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
     const bool met = meet(a, b, 2);
     if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
+    // First during A's turn, then during B's own.
     for (int cutNumber = 0; cutNumber < 2; ++cutNumber) {
-        for (int i = 0; i < 60; ++i) {
+        const std::string turnOf = cutNumber == 0 ? "seat 1:" : "seat 2:";
+        for (int i = 0; i < 400; ++i) {
             ASSERT_TRUE(a.playStep());
             ASSERT_TRUE(b.playStep());
+            const auto turns = a.turns();
+            if (i > 20 && !turns.empty() && turns.back().rfind(turnOf, 0) == 0) break;
         }
+        // Ten seconds on every clock: long enough for the service to count B as gone.
         link.cut();
-        for (int i = 0; i < 50; ++i) {  // ten seconds of B's time; A plays on
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+        while (std::chrono::steady_clock::now() < end) {
             ASSERT_TRUE(a.playStep());
             ASSERT_TRUE(b.wait(0.2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         link.mend();
         for (int i = 0; i < 150 && !(a.resultShown() || b.resultShown()); ++i) {
             ASSERT_TRUE(a.playStep());
             ASSERT_TRUE(b.playStep());
         }
-        EXPECT_GE(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
+        EXPECT_EQ(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
         EXPECT_GE(sameTurnsAfterRestore(a, b), 3u) << "cut " << cutNumber + 1;
     }
     EXPECT_FALSE(b.logged("the match is lost") && !a.logged("the match is lost") && !a.resultShown());
