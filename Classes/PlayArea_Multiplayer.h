@@ -89,6 +89,8 @@ private:
     void hideNetworkError();
     void countDownNetwork();
     void getPlayersInformation();
+    void watchRoomAfterRestore();
+    void endRestoreGrace();
     void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
     // Results and leaving
     void settleResult(int kind);
@@ -129,6 +131,8 @@ private:
     int turnNumber = 0;
     int networkCountdown = 30;
     int64_t lossStartTime = 0;
+    std::string restoredSignature;
+    int restoreWaited = 0;
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 

@@ -74,12 +74,38 @@ void PlayArea_Multiplayer::countDownNetwork() {
     }
 }
 
+namespace {
+// The room's published board as one text, to see whether it moved on.
+std::string signatureOf(const std::vector<PlayerPlayInfo>& records, int current) {
+    std::string text = std::to_string(current);
+    for (const PlayerPlayInfo& r : records) {
+        for (int k = 1; k <= 4; ++k) text += " " + std::to_string(r.cookery_current[k]) + "/" + std::to_string(r.cookery_tag[k]);
+        text += " " + std::to_string(r.playerWinSequence) + std::to_string(r.playerLife) + std::to_string(r.isPlayerEnable);
+    }
+    return text;
+}
+}  // namespace
+
+void PlayArea_Multiplayer::watchRoomAfterRestore() {
+    // A turn that whoever acted for this seat was still finishing when this device came back
+    // ends with a newer board in the room: this device takes that one instead.
+    NetworkLogic* net = NetworkLogic::getInstance();
+    const int current = net->currentPlayerNr;
+    const int previous = net->prvPlayerNr;
+    const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
+    const std::string now = signatureOf(records, net->currentPlayerNr);
+    net->currentPlayerNr = current;
+    net->prvPlayerNr = previous;
+    if (now != restoredSignature && !isDiceRolled) getPlayersInformation();
+}
+
 void PlayArea_Multiplayer::getPlayersInformation() {
     engine::log("Get Player Info Start");
     NetworkLogic* net = NetworkLogic::getInstance();
     const int oldCurrent = net->currentPlayerNr;
     const int oldPrevious = net->prvPlayerNr;
     const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
+    restoredSignature = signatureOf(records, net->currentPlayerNr);
     std::string why;
     if (net->localPlayerNr != localPlayerNr) why = "the local seat changed";
     else online::checkRestore(records, net->currentPlayerNr, startPlayerEnable, &why);
@@ -164,11 +190,19 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     // for a moment before this device plays the restored turn itself.
     restoredTurn = true;
     awaitingTurnAfterRestore = true;
+    restoreWaited = 0;
     goNextPlayerEvent();
-    scheduleOnce(
-        [this](float) {
-            awaitingTurnAfterRestore = false;
-            if (localPlayerNr == state.currentPlayer && !isDiceRolled && !turnEnded && !isGameOver) setToucheOn();
-        },
-        2.0f, "restoreGrace");
+    scheduleOnce([this](float) { endRestoreGrace(); }, 1.0f, "restoreGrace");
+}
+
+void PlayArea_Multiplayer::endRestoreGrace() {
+    // Another device that rolled in this turn has its turn flag down until the turn ends and it
+    // publishes the board; this device waits for that board rather than play the turn twice.
+    restoreWaited += 1;
+    if (!NetworkLogic::getInstance()->checkAllPlayerEvent_nextPlayerCompleted() && restoreWaited < 30) {
+        scheduleOnce([this](float) { endRestoreGrace(); }, 1.0f, "restoreGrace");
+        return;
+    }
+    awaitingTurnAfterRestore = false;
+    if (localPlayerNr == state.currentPlayer && !isDiceRolled && !turnEnded && !isGameOver) setToucheOn();
 }

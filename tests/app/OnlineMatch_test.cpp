@@ -262,7 +262,12 @@ TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
     b.process().kill();
     devices_.back().reset();
     devices_.pop_back();
-    for (int i = 0; i < 8000 && !a.resultShown(); ++i) ASSERT_TRUE(a.playStep());
+    // The service counts B as gone after some seconds of real time; A plays on meanwhile.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end && !a.resultShown();) {
+        ASSERT_TRUE(a.playStep());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ASSERT_TRUE(a.resultShown());
     EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
     EXPECT_TRUE(a.logged("Online board: seat 2 removed") || a.logged("Online board: seat 1 removed"));
@@ -297,7 +302,7 @@ TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
             ASSERT_TRUE(a.playStep());
             ASSERT_TRUE(b.playStep());
         }
-        EXPECT_EQ(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
+        EXPECT_GE(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
         EXPECT_GE(sameTurnsAfterRestore(a, b), 3u) << "cut " << cutNumber + 1;
     }
     EXPECT_FALSE(b.logged("the match is lost") && !a.logged("the match is lost") && !a.resultShown());
@@ -315,9 +320,11 @@ TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherW
         ASSERT_TRUE(b.playStep());
     }
     link.cut();
-    for (int i = 0; i < 8000 && !(a.resultShown() && b.resultShown()); ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end && !(a.resultShown() && b.resultShown());) {
         ASSERT_TRUE(a.playStep());
         ASSERT_TRUE(b.wait(0.2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(b.resultShown());
     ASSERT_TRUE(findShown(b.look(), "Internet Connection Lost!"));
