@@ -95,6 +95,19 @@ public:
         return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
     }
     const std::string& dataDir() const { return dataDir_; }
+    // The program again on the same data folder, as after the phone restarted it.
+    void restart(int seed) {
+        process_->kill();
+        process_ = std::make_unique<LudoProcess>(dataDir_, seed);
+    }
+    int storedInt(const std::string& key) const {
+        std::stringstream text;
+        text << std::ifstream(dataDir_ + "/UserDefault.json").rdbuf();
+        Json v;
+        picojson::parse(v, text.str());
+        const Json& entry = v.get("values").get(key);
+        return entry.get("value").is<double>() ? int(entry.get("value").get<double>()) : 0;
+    }
 
 private:
     std::string dataDir_;
@@ -271,6 +284,30 @@ TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
     ASSERT_TRUE(a.resultShown());
     EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
     EXPECT_TRUE(a.logged("Online board: seat 2 removed") || a.logged("Online board: seat 1 removed"));
+}
+
+TEST_F(OnlineMatchTest, AMatchLeftWithoutItsEndCountsOneLossAtTheNextStart) {
+    Device& a = add(1313);
+    Device& b = add(1414);
+    const bool met = meet(a, b, 2);
+    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+    ASSERT_TRUE(met);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    const int coins = b.storedInt("Coin");
+    const int lost = b.storedInt("LodoMultiplayerLose");
+    b.restart(1415);
+    ASSERT_TRUE(b.wait(3));
+    if (findShown(b.look(), "S_Close.png")) {
+        ASSERT_TRUE(b.tapOn("S_Close.png"));
+    }
+    ASSERT_TRUE(b.wait(2));
+    EXPECT_EQ(b.layer(), "MainScreen");
+    ASSERT_TRUE(b.process().command("quit"));
+    EXPECT_EQ(b.storedInt("LodoMultiplayerLose"), lost + 1);
+    EXPECT_EQ(b.storedInt("Coin"), coins) << "the fee was taken once, nothing more";
 }
 
 TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
