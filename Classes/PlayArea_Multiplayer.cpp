@@ -1,6 +1,7 @@
 // The online board's start-up and match start, its seats and the per-frame step.
 #include "PlayArea_Multiplayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CommanBridge.h"
@@ -116,8 +117,12 @@ void PlayArea_Multiplayer::buildSeats() {
         boardLayer->addChild(coloured);
     }
     const float ls = layoutScale();
+    NetworkLogic* net = NetworkLogic::getInstance();
     for (int s = 1; s <= 4; ++s) {
-        if (playerPanel[s]) playerPanel[s]->setTexture(numbered("PA_Panel_%d.png", colours.seatColor[s]));
+        if (playerPanel[s]) {
+            playerPanel[s]->setTexture(numbered("PA_Panel_%d.png", colours.seatColor[s]));
+            addSeatPicture(s, net->players[s]);
+        }
         for (int k = 1; k <= 5; ++k) {
             engine::Sprite* dot = engine::Sprite::create("dot_green.png");
             if (!dot) continue;
@@ -128,6 +133,31 @@ void PlayArea_Multiplayer::buildSeats() {
             boardLayer->addChild(dot, 3);
             lifeDot[s][k] = dot;
         }
+    }
+}
+
+void PlayArea_Multiplayer::addSeatPicture(int seat, const PlayerInfo& info) {
+    engine::Sprite* panel = playerPanel[seat];
+    const engine::Size size = panel->getContentSize();
+    // A photo that cannot be read shows the placeholder; an unknown country the neutral flag.
+    engine::Sprite* photo = nullptr;
+    if (!info.photo.empty()) {
+        if (engine::Texture2D* texture = GameApp::getPhotoTextureFromString(info.photo)) photo = engine::Sprite::createWithTexture(texture);
+    }
+    if (!photo) photo = engine::Sprite::create("photo_man.png");
+    if (photo) {
+        const float side = std::max(photo->getContentSize().width, photo->getContentSize().height);
+        photo->setScale(side > 0 ? 0.85f * size.height / side : 1.0f);
+        photo->setPosition(size.height / 2, size.height / 2);
+        panel->addChild(photo, 1);
+    }
+    const int country = info.country >= 0 && info.country <= 193 ? info.country : 0;
+    engine::Sprite* flag = engine::Sprite::create(numbered("MN_Flag_%d.png", country));
+    if (!flag) flag = engine::Sprite::create("MN_Flag_0.png");
+    if (flag) {
+        flag->setScale(0.4f);
+        flag->setPosition(size.width - 20, size.height - 12);
+        panel->addChild(flag, 1);
     }
 }
 

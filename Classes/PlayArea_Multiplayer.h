@@ -60,6 +60,7 @@ protected:
 private:
     // Start and turns
     void startPlayArea_Multiplayer();
+    void addSeatPicture(int seat, const PlayerInfo& info);
     void applyReceivedEvents();
     online::EventCheck eventCheck() const;
     void playReceivedDice(int value);

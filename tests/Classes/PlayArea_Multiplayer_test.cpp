@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "NetworkLogic.h"
@@ -204,6 +205,22 @@ TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
     wait(1);
     EXPECT_EQ(runningLayerClass(), "MainScreen");
     EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+}
+
+TEST_F(OnlineBoardTest, APeerPhotoThatCannotBeReadAndAnUnknownCountryShowSafePictures) {
+    enterRoomWithRobot();
+    PlayerInfo robot = net->players[2];
+    robot.photo = "not a photo at all \x01\x02";
+    robot.country = 999;
+    ASSERT_TRUE(net->setPlayerRecord(2, robot));
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    std::vector<std::string> pictures;
+    for (engine::Node* child : board->playerPanel[2]->getChildren()) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) pictures.push_back(sprite->getTextureFileName());
+    }
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), "MN_Flag_0.png"), pictures.end());
+    EXPECT_EQ(pictures.size(), 2u) << "a photo and a flag";
 }
 
 TEST_F(OnlineBoardTest, ABoardWithoutItsSeatLeavesBeforeCharging) {
