@@ -91,8 +91,15 @@ bool startLocalServer(const ServerAddress& address, std::string& error) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The server outlives us: it must not inherit our files (a lock held by whoever started
+        // the game would stay held for as long as the server runs).
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         pid_t pid = 0;
-        if (::posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0) {
+        const int spawned = ::posix_spawnp(&pid, "redis-server", &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
             error = "redis-server could not be started (is it installed?)";
         } else {
             int status = 0;

@@ -2,6 +2,8 @@
 // member that stops answering goes, when a room's keys go, and the private local server.
 #include "platform/multiplayer/RedisClient.h"
 
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -311,6 +313,11 @@ TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    // A file the game holds open without close-on-exec (as a launcher's lock would be) must not
+    // go with the server, which outlives the game.
+    const std::string heldPath = runtime.path() + "/held";
+    const int held = ::open(heldPath.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(held, 0);
     RedisClientConfig config = quickConfig("");
     config.server = "";
     Device& a = add(config);
@@ -337,6 +344,16 @@ TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
     Reply save;
     admin.command({"CONFIG", "GET", "save"}, save, error);
     EXPECT_EQ(save.elements.at(1).str, "");
+    Reply info;
+    admin.command({"INFO", "server"}, info, error);
+    const size_t at = info.str.find("process_id:");
+    ASSERT_NE(at, std::string::npos);
+    const std::string fds = "/proc/" + std::to_string(std::atol(info.str.c_str() + at + 11)) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds)) {
+        std::error_code ec;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ec).string(), heldPath) << "the server holds our file";
+    }
+    ::close(held);
     devices.clear();
     Reply ignored;
     admin.command({"SHUTDOWN", "NOSAVE"}, ignored, error);
