@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <random>
+
+#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/base/SettingsStore.h"
@@ -20,9 +23,21 @@ std::string lowClockText() {
     return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(ms)));
 }
 
+uint32_t randomDraw() {
+    try {
+        std::random_device device;
+        return device();
+    } catch (...) {
+        return 0;  // no entropy source: the clock and the process still tell processes apart
+    }
+}
+
 // Taken once while the program starts, so every connect of the process carries the same id and a
 // rejoin finds its seat.
-const std::string processUserId = lowClockText();
+const std::string processUserId =
+    mixedUserIdText(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                        .count(),
+                    static_cast<uint32_t>(::getpid()), randomDraw());
 
 NetworkLogic* instance = nullptr;
 
@@ -58,6 +73,13 @@ std::unique_ptr<Client> realClient(Listener& listener, const std::string& appId,
 }
 
 }  // namespace
+
+std::string mixedUserIdText(int64_t clockMs, uint32_t processId, uint32_t draw) {
+    // Two programs started in the same millisecond on one machine differ in their process; the
+    // draw covers machines whose processes share numbers.
+    const uint32_t mixed = static_cast<uint32_t>(clockMs) ^ (processId * 2654435761u) ^ draw;
+    return std::to_string(static_cast<int32_t>(mixed));
+}
 
 NetworkLogic* NetworkLogic::getInstance() {
     if (!instance) {

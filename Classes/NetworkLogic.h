@@ -39,6 +39,10 @@ struct FloatPairEvent {
     float y = 0;
 };
 
+// The user id of a process: a signed 32-bit decimal text from the wall clock in milliseconds, the
+// process id and a random draw (a rejoin finds its seat by it, so it is taken once per process).
+std::string mixedUserIdText(int64_t clockMs, uint32_t processId, uint32_t draw);
+
 class NetworkLogic : private platform::multiplayer::Listener {
 public:
     enum State {
