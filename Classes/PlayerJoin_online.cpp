@@ -159,10 +159,11 @@ void PlayerJoin_online::buildLayout() {
         applyDesignScale(background);
         addChild(background);
     }
-    if (Sprite* title = Sprite::create("MN_Title_" + std::to_string(GameMode) + "_1.png")) {
+    const bool snakes = GameMode == 2;
+    if (Sprite* title = Sprite::create(snakes ? "MN_Title_2_1.png" : "MN_Title_1_1.png")) {
         title->setPosition(viewPoint(320, 1045 - LongdeviceScaleYDiff));
         applyDesignScale(title, 0.7f);
-        if (Action* frames = framesForever("MN_Title_" + std::to_string(GameMode) + "_%d.png", 1, 8, 0.5f)) title->runAction(frames);
+        if (Action* frames = framesForever(snakes ? "MN_Title_2_%d.png" : "MN_Title_1_%d.png", 1, 8, 0.5f)) title->runAction(frames);
         addChild(title);
     }
     if (Sprite* banner = Sprite::create("JP_real_time.png")) {
