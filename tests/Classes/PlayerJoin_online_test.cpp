@@ -129,17 +129,19 @@ TEST_F(PlayerJoinOnlineTest, TheRobotMomentClosesTheRoomFillsTheFreeSeatsAndTell
     peerJoins(4, "Peer");
     PlayerJoin_online* room = openRoom(4, 10);
     ASSERT_TRUE(until([&] { return joined(); }));
-    EXPECT_TRUE(until([&] { return shows("Peer"); }));
     EXPECT_TRUE(shows("00:30"));
+    EXPECT_TRUE(until([&] { return shows("Peer"); }));
     EXPECT_FALSE(room->isStartDecided());
     // 20 s after the join the countdown reads 00:10: the robot moment.
     ASSERT_TRUE(until([&] { return room->isStartDecided(); }, 60 * 25));
     EXPECT_EQ(room->getCountdown(), 10);
-    ASSERT_TRUE(until([&] { return peer->startPlayAreaReceived; }));
+    // The robots come once the closed room has settled, before the board opens.
+    ASSERT_TRUE(until([&] { return !room->getRobotSeats().empty(); }, 25));
+    EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{3, 4}));
+    ASSERT_TRUE(until([&] { return peer->startPlayAreaReceived; }, 3000, 2));
     // The close went out before the start event.
     EXPECT_FALSE(peer->client().getCurrentRoom().open);
     EXPECT_EQ(peer->client().getCurrentRoom().maxPlayers, 2);
-    EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{3, 4}));
     for (int seat : {3, 4}) {
         EXPECT_TRUE(local().players[seat].isRobot) << seat;
         EXPECT_EQ(local().players[seat].playerNr, seat);
