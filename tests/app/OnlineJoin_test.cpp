@@ -39,8 +39,8 @@ TEST(OnlineJoin, TwoSeatRoomFillsAndBothBoardsOpen) {
     std::map<int, std::string> seatsA, seatsB;
     ASSERT_TRUE(devices.stepUntil(
         [&] {
-            if (seatsA.size() < 2) seatsA = onlinetest::waitingRoomSeats(a.look());
-            if (seatsB.size() < 2) seatsB = onlinetest::waitingRoomSeats(b.look());
+            if (seatsA.size() < 2) seatsA = onlinetest::waitingRoomSeats(a.dump());
+            if (seatsB.size() < 2) seatsB = onlinetest::waitingRoomSeats(b.dump());
             return a.screen() == "PlayArea_Multiplayer" && b.screen() == "PlayArea_Multiplayer";
         },
         20))
@@ -49,8 +49,7 @@ TEST(OnlineJoin, TwoSeatRoomFillsAndBothBoardsOpen) {
     const std::map<int, std::string> two{{1, "member"}, {2, "member"}};
     EXPECT_EQ(seatsA, two);
     EXPECT_EQ(seatsB, two);
-    EXPECT_EQ(a.log().find("Add Robot To Room"), std::string::npos);
-    EXPECT_EQ(b.log().find("Add Robot To Room"), std::string::npos);
+    EXPECT_EQ(a.logged("Add Robot To Room") + b.logged("Add Robot To Room"), 0u);
 }
 
 TEST(OnlineJoin, FourSeatsWithTwoDevicesGetTheSameRobotSeatsOnBoth) {
@@ -69,8 +68,8 @@ TEST(OnlineJoin, FourSeatsWithTwoDevicesGetTheSameRobotSeatsOnBoth) {
     std::map<int, std::string> seatsA, seatsB;
     ASSERT_TRUE(devices.stepUntil(
         [&] {
-            if (seatsA.size() < 4) seatsA = onlinetest::waitingRoomSeats(a.look());
-            if (seatsB.size() < 4) seatsB = onlinetest::waitingRoomSeats(b.look());
+            if (seatsA.size() < 4) seatsA = onlinetest::waitingRoomSeats(a.dump());
+            if (seatsB.size() < 4) seatsB = onlinetest::waitingRoomSeats(b.dump());
             return a.screen() == "PlayArea_Multiplayer" && b.screen() == "PlayArea_Multiplayer";
         },
         35))
@@ -79,12 +78,7 @@ TEST(OnlineJoin, FourSeatsWithTwoDevicesGetTheSameRobotSeatsOnBoth) {
     EXPECT_EQ(seatsA, expected);
     EXPECT_EQ(seatsB, expected);
     // One start event at most went out per device, and each made its robots once.
-    for (LudoDevice* d : {&a, &b}) {
-        const std::string log = d->log();
-        size_t robots = 0;
-        for (size_t at = log.find("Add Robot To Room"); at != std::string::npos; at = log.find("Add Robot To Room", at + 1)) ++robots;
-        EXPECT_EQ(robots, 2u) << log;
-    }
+    for (LudoDevice* d : {&a, &b}) EXPECT_EQ(d->logged("Add Robot To Room"), 2u) << d->log();
 }
 
 }  // namespace

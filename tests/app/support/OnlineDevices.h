@@ -1,18 +1,11 @@
 // Several devices of an online match on one machine: one private redis-server on a Unix socket
-// and N real `ludo --headless` processes, each with its own data folder, device id and seed, set
-// to that server, each driven through its standard input ("--script -").
+// and N real `ludo --headless` processes (LudoProcess), each with its own data folder (so its own
+// device id and profile) and seed, set to that server.
 //
 // The processes run on their own virtual clocks, which only move on "wait": stepAll() advances
 // every device by the same game time in small slices, with a little real time between them for
-// the server, so no device's countdown races ahead of the others. Dumps are read back as JSON
-// and searched for what is shown.
+// the server, so no device's countdown races ahead of the others.
 #pragma once
-#include <picojson.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,141 +17,46 @@
 #include <thread>
 #include <vector>
 
+#include "../LudoProcess.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
 namespace onlinetest {
 
-using Json = picojson::value;
+using ludotest::Json;
+using ludotest::Shown;
+using ludotest::findShown;
+using ludotest::shownNodes;
 
-// A node as a person sees it: its picture or text, its centre and top edge on the window.
-struct Shown {
-    std::string texture, text, name;
-    double x = 0, y = 0, top = 0;
-    int tag = -1;
-    int actions = 0;
-};
-
-inline std::vector<Shown> shownNodes(const Json& dump) {
-    std::vector<Shown> out;
-    if (!dump.is<picojson::object>()) return out;
-    std::vector<const Json*> stack{&dump.get("root")};
-    while (!stack.empty()) {
-        const Json& n = *stack.back();
-        stack.pop_back();
-        if (!n.is<picojson::object>()) continue;
-        if (n.get("shown").is<bool>() && n.get("shown").get<bool>()) {
-            Shown s;
-            if (n.get("texture").is<std::string>()) s.texture = n.get("texture").get<std::string>();
-            if (n.get("text").is<std::string>()) s.text = n.get("text").get<std::string>();
-            if (n.get("name").is<std::string>()) s.name = n.get("name").get<std::string>();
-            const auto& box = n.get("box").get<picojson::array>();
-            s.x = box[0].get<double>() + box[2].get<double>() / 2;
-            s.y = box[1].get<double>() + box[3].get<double>() / 2;
-            s.top = box[1].get<double>();
-            s.tag = int(n.get("tag").get<double>());
-            s.actions = int(n.get("actions").get<double>());
-            out.push_back(s);
-        }
-        if (n.get("children").is<picojson::array>()) {
-            const auto& children = n.get("children").get<picojson::array>();
-            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&*it);
-        }
-    }
-    return out;
-}
-
-// The first shown node whose picture starts with `prefix` or whose text is `prefix`.
-inline const Shown* findShown(const std::vector<Shown>& nodes, const std::string& prefix) {
-    for (const Shown& n : nodes)
-        if (n.texture.rfind(prefix, 0) == 0 || (!n.text.empty() && n.text == prefix)) return &n;
-    return nullptr;
-}
-
-// One `ludo --headless` process fed command by command.
+// One device: a ludo process on a fresh data folder whose settings name the server.
 class LudoDevice {
 public:
-    // `settings`: extra string settings written into the device's fresh settings file.
-    LudoDevice(const std::string& dataDir, const std::string& deviceId, int seed,
-               const std::vector<std::pair<std::string, std::string>>& settings)
-        : dataDir_(dataDir) {
+    LudoDevice(const std::string& dataDir, int seed, const std::string& server) : dataDir_(dataDir) {
         std::filesystem::create_directories(dataDir);
-        {
-            picojson::object values;
-            for (const auto& [key, value] : settings) {
-                picojson::object item;
-                item["type"] = Json("string");
-                item["value"] = Json(value);
-                values[key] = Json(item);
-            }
-            picojson::object root;
-            root["values"] = Json(values);
-            std::ofstream(dataDir + "/UserDefault.json") << Json(root).serialize();
-        }
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            const std::string errFile = dataDir + ".err";
-            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), 2);
-            close(toChild[1]);
-            close(fromChild[0]);
-            const std::string binary = std::string(LUDO_BINARY_DIR) + "/app/ludo";
-            const std::string seedText = std::to_string(seed);
-            execl(binary.c_str(), binary.c_str(), "--headless", "--seed", seedText.c_str(), "--data-dir", dataDir.c_str(),
-                  "--device-id", deviceId.c_str(), "--script", "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
+        picojson::object item, values, root;
+        item["type"] = Json("string");
+        item["value"] = Json(server);
+        values["MultiplayerServer"] = Json(item);
+        root["values"] = Json(values);
+        std::ofstream(dataDir + "/UserDefault.json") << Json(root).serialize();
+        process_ = std::make_unique<ludotest::LudoProcess>(dataDir, seed);
     }
-    ~LudoDevice() {
-        if (in_ >= 0) close(in_);
-        if (out_ >= 0) close(out_);
-        if (pid_ > 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-        }
-    }
-    LudoDevice(const LudoDevice&) = delete;
-    LudoDevice& operator=(const LudoDevice&) = delete;
 
-    bool running() const { return pid_ > 0 && in_ >= 0; }
+    bool running() const { return process_->running(); }
+    ludotest::LudoProcess& process() { return *process_; }
     const std::string& dataDir() const { return dataDir_; }
     // What the program wrote to standard error (its log).
     std::string log() const {
         std::ifstream in(dataDir_ + ".err");
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    size_t logged(const std::string& fragment) const {
+        const std::string text = log();
+        size_t n = 0;
+        for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+        return n;
+    }
 
-    // Sends one command and reads up to its answer: the "ok" line, or for a dump to standard
-    // output the dump's one line of JSON.
-    bool command(const std::string& line, std::string* json = nullptr) {
-        const std::string text = line + "\n";
-        if (write(in_, text.data(), text.size()) != ssize_t(text.size())) return false;
-        for (;;) {
-            std::string reply;
-            if (!readLine(reply)) return false;
-            if (json && !reply.empty() && reply[0] == '{') {
-                *json = reply;
-                return true;
-            }
-            if (reply.rfind("ok ", 0) == 0) return true;
-        }
-    }
-    Json dump() {
-        std::string text;
-        Json v;
-        if (!command("dump -", &text)) return v;
-        picojson::parse(v, text);
-        return v;
-    }
+    Json dump() { return process_->dump(); }
     std::vector<Shown> look() { return shownNodes(dump()); }
     std::string layer() {
         const Json d = dump();
@@ -171,26 +69,20 @@ public:
         const std::string layer = d.get("layer").to_str();
         if (layer != "ComingSoonScene") return layer;
         for (const Shown& n : shownNodes(d))
-            if (!n.text.empty() && n.text.find("PlayArea_Multiplayer") != std::string::npos) return "PlayArea_Multiplayer";
+            if (n.text.find("PlayArea_Multiplayer") != std::string::npos) return "PlayArea_Multiplayer";
         return layer;
     }
-    bool wait(double seconds) { return command("wait " + std::to_string(seconds)); }
+    bool wait(double seconds) { return process_->command("wait " + std::to_string(seconds)); }
     bool tap(const Shown& n) {
         char line[64];
         std::snprintf(line, sizeof line, "tap %.1f %.1f", n.x, n.y);
-        return command(line);
+        return process_->command(line);
     }
     // Taps the first shown node of that picture or text; false when none is shown.
     bool tapOn(const std::string& what) {
         const auto nodes = look();
         const Shown* n = findShown(nodes, what);
         return n && tap(*n);
-    }
-    void quit() {
-        command("quit");
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
     }
 
     // From a fresh data folder: splash, the first-time choice as a guest, the first day's bonus.
@@ -217,26 +109,8 @@ public:
     }
 
 private:
-    bool readLine(std::string& line) {
-        for (;;) {
-            const size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return true;
-            }
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0) return false;  // a minute without a word: the game hangs
-            char chunk[65536];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, size_t(n));
-        }
-    }
     std::string dataDir_;
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
+    std::unique_ptr<ludotest::LudoProcess> process_;
 };
 
 // The server and the devices of one test; everything goes with it.
@@ -256,12 +130,9 @@ public:
     bool serverReady() const { return server_.ready(); }
     const testsupport::RedisServer& server() const { return server_; }
 
-    // A new device on the server: data folder, device id and seed of its own.
     LudoDevice& add(int seed) {
         const std::string name = "device" + std::to_string(devices_.size() + 1);
-        devices_.push_back(std::make_unique<LudoDevice>(root_ + "/" + name, name, seed,
-                                                        std::vector<std::pair<std::string, std::string>>{
-                                                            {"MultiplayerServer", server_.url()}}));
+        devices_.push_back(std::make_unique<LudoDevice>(root_ + "/" + name, seed, server_.url()));
         return *devices_.back();
     }
     LudoDevice& operator[](size_t i) { return *devices_[i]; }
@@ -275,7 +146,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     }
-    // Steps every device until `done` holds (checked after each step of `slice`); false after
+    // Steps every device until `done` holds (checked before each step of `slice`); false after
     // `limit` seconds of game time.
     bool stepUntil(const std::function<bool()>& done, double limit, double slice = 0.1) {
         for (double t = 0; t < limit; t += slice) {
@@ -291,12 +162,23 @@ private:
     std::vector<std::unique_ptr<LudoDevice>> devices_;
 };
 
-// The seats a waiting room shows, by seat number: "member" or "robot" (plates not placed yet are
-// left out).
-inline std::map<int, std::string> waitingRoomSeats(const std::vector<Shown>& nodes) {
+// The seats a waiting room shows, by seat number: "member" or "robot" (each plate's frame carries
+// its seat as tag and the kind as name; plates not placed yet are left out).
+inline std::map<int, std::string> waitingRoomSeats(const Json& dump) {
     std::map<int, std::string> seats;
-    for (const Shown& n : nodes)
-        if (n.texture == "JP_photo_fream.png" && n.tag > 0 && !n.name.empty()) seats[n.tag] = n.name;
+    if (!dump.is<picojson::object>()) return seats;
+    std::vector<const Json*> stack{&dump.get("root")};
+    while (!stack.empty()) {
+        const Json& n = *stack.back();
+        stack.pop_back();
+        if (!n.is<picojson::object>()) continue;
+        if (n.get("texture").is<std::string>() && n.get("texture").get<std::string>() == "JP_photo_fream.png" &&
+            n.get("name").is<std::string>() && !n.get("name").get<std::string>().empty() && n.get("tag").is<double>() &&
+            n.get("tag").get<double>() > 0)
+            seats[int(n.get("tag").get<double>())] = n.get("name").get<std::string>();
+        if (n.get("children").is<picojson::array>())
+            for (const Json& child : n.get("children").get<picojson::array>()) stack.push_back(&child);
+    }
     return seats;
 }
 
