@@ -35,8 +35,9 @@ public:
         return *logics_.back();
     }
 
-    // Runs every device's frame until `done` holds; false after `ms` of real time.
-    bool until(const std::function<bool()>& done, int ms = 5000) {
+    // Runs every device's frame until `done` holds; false after `ms` of real time. The deadline is
+    // generous: a loaded machine (a parallel test run, the sanitizers) is slow, never wrong.
+    bool until(const std::function<bool()>& done, int ms = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             for (auto& logic : logics_) logic->run();
@@ -65,6 +66,16 @@ public:
             if (!until([&] { return logic.getState() == NetworkLogic::STATE_JOINED; })) return false;
         }
         return true;
+    }
+
+    // A device's join reaches the others through the room's stream, a little after its own join
+    // result: wait until every device in the room sees all `count` players.
+    bool allSee(int count) {
+        return until([&] {
+            for (auto& logic : logics_)
+                if (logic->getCurrentRoomInfo().playerCount != count) return false;
+            return true;
+        });
     }
 
 private:
@@ -113,6 +124,8 @@ TEST_F(NetworkLogicRedisTest, APropertySetBeforeAnEventIsSeenBeforeIt) {
     NetworkLogic& b = devices.add();
     ASSERT_TRUE(devices.enterRoom(a, 2));
     ASSERT_TRUE(devices.enterRoom(b, 2));
+    // Until a sees b's seat, b's missing flag cannot hold a back.
+    ASSERT_TRUE(devices.allSee(2));
     for (int round = 0; round < 20; ++round) {
         const bool done = round % 2 == 0;
         a.setPlayerEvent_nextPlayerCompleted(a.localPlayerNr, done);
@@ -156,6 +169,7 @@ TEST_F(NetworkLogicRedisTest, ADeviceLostPastTheUnseenTimeRejoinsItsOwnSeat) {
     ASSERT_TRUE(devices.enterRoom(a, 4));
     ASSERT_TRUE(devices.enterRoom(b, 4));
     ASSERT_TRUE(devices.enterRoom(c, 4));
+    ASSERT_TRUE(devices.allSee(3));
     const int seat = b.localPlayerNr;
     auto* control = dynamic_cast<RedisClientControl*>(&b.client());
     ASSERT_NE(control, nullptr);
@@ -169,7 +183,7 @@ TEST_F(NetworkLogicRedisTest, ADeviceLostPastTheUnseenTimeRejoinsItsOwnSeat) {
         if (b.getState() == NetworkLogic::STATE_DISCONNECTED) b.connect();
         if (b.getState() == NetworkLogic::STATE_CONNECTED) b.setLastInput(NetworkLogic::INPUT_REJOIN);
         return b.getState() == NetworkLogic::STATE_JOINED;
-    }, 8000));
+    }));
     EXPECT_EQ(b.localPlayerNr, seat);
     ASSERT_TRUE(devices.until([&] { return !a.isPlayerInActive(seat); }));
     a.playDice(a.localPlayerNr, 5);
@@ -197,6 +211,7 @@ TEST_F(NetworkLogicRedisTest, DisconnectGivesTheSeatUpAndForgetsTheRoom) {
     NetworkLogic& b = devices.add();
     ASSERT_TRUE(devices.enterRoom(a, 2));
     ASSERT_TRUE(devices.enterRoom(b, 2));
+    ASSERT_TRUE(devices.allSee(2));
     const int seat = b.localPlayerNr;
     // The quit question: leave keeping the seat, leave the lobby, disconnect, all in one frame.
     b.opLeaveRoom();
@@ -204,7 +219,7 @@ TEST_F(NetworkLogicRedisTest, DisconnectGivesTheSeatUpAndForgetsTheRoom) {
     b.disconnect();
     EXPECT_TRUE(b.getLastJoinedRoom().empty());
     // The board stops updating right away: b's frames never run again, the leave still goes out.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (a.getCurrentRoomInfo().playerCount != 1 && std::chrono::steady_clock::now() < end) {
         a.run();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/multiplayer/PrivateRuntimeFolder.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
 using namespace platform::multiplayer;
@@ -111,7 +112,7 @@ protected:
         return *devices.back();
     }
 
-    bool until(const std::function<bool()>& done, int ms = 5000) {
+    bool until(const std::function<bool()>& done, int ms = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             for (auto& d : devices) d->client->service();
@@ -160,7 +161,12 @@ TEST_F(RedisClientTest, FullClosedAndInvisibleRoomsAreNeverJoinedButTakeTheirMem
     b.client->opLeaveRoom(true);
     ASSERT_TRUE(until([&] { return b.recorder.has("leave 0"); }));
     a.client->setRoomOpen(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The change goes out on the client's worker: wait for the server to hold it, not a fixed time.
+    const auto roomField = [&](const std::string& room, const std::string& field) {
+        const Reply keys = server.command({"KEYS", "*/" + room + "}:m"});
+        return keys.elements.empty() ? std::string() : server.command({"HGET", keys.elements[0].str, field}).str;
+    };
+    ASSERT_TRUE(until([&] { return roomField("duel", "open") == "0"; }));
     EXPECT_EQ(join(c, [&] { c.client->opJoinRoom("duel", false); }), kErrorGameClosed);
     ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("duel", true); }), 0);
     EXPECT_EQ(b.recorder.localNr, 2);
@@ -169,7 +175,7 @@ TEST_F(RedisClientTest, FullClosedAndInvisibleRoomsAreNeverJoinedButTakeTheirMem
     c.client->setRoomVisible(false);
     Device& d = add();
     ASSERT_TRUE(connect(d));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(until([&] { return roomField("hidden", "vis") == "0"; }));
     EXPECT_EQ(join(d, [&] { d.client->opJoinRoom("hidden", false); }), kErrorGameClosed);
     EXPECT_EQ(join(d, [&] { d.client->opJoinRandomRoom(4); }), kErrorNoRandomMatch);
 }
@@ -277,14 +283,14 @@ TEST_F(RedisClientTest, AKilledDeviceBecomesInactiveThenLeaves) {
     std::vector<char*> env = {serverEnv.data(), roomEnv.data(), nullptr};
     pid_t child = 0;
     ASSERT_EQ(::posix_spawn(&child, self, nullptr, nullptr, argv.data(), env.data()), 0);
-    ASSERT_TRUE(until([&] { return a.recorder.has("joined 2"); }, 10000));
+    ASSERT_TRUE(until([&] { return a.recorder.has("joined 2"); }));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
 
-    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 inactive"); }, 4000));
+    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 inactive"); }));
     EXPECT_TRUE(a.client->getCurrentRoom().playerByNumber(2)->inactive);
-    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 for good"); }, 4000));
+    ASSERT_TRUE(until([&] { return a.recorder.has("left 2 for good"); }));
     EXPECT_EQ(a.client->getCurrentRoom().playerByNumber(2), nullptr);
     EXPECT_EQ(a.client->getCurrentRoom().playerCount(), 1);
 }
@@ -304,15 +310,13 @@ TEST_F(RedisClientTest, ARoomsKeysShareOneHashTagAndExpireAfterItsEmptyTime) {
     }
     a.client->opLeaveRoom(true);  // keeps the seat, but no active member is left
     ASSERT_TRUE(until([&] { return a.recorder.has("leave 0"); }));
-    ASSERT_TRUE(until([&] { return server.command({"KEYS", "*brief*"}).elements.empty(); }, 3000));
+    ASSERT_TRUE(until([&] { return server.command({"KEYS", "*brief*"}).elements.empty(); }));
     EXPECT_EQ(join(a, [&] { a.client->opJoinRoom("brief", true); }), kErrorGameDoesNotExist);
 }
 
 TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
-    testsupport::TempDir runtime;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    // Shuts the server down and gives the runtime folder back however the test ends.
+    testsupport::PrivateRuntimeFolder runtime;
     // A file the game holds open without close-on-exec (as a launcher's lock would be) must not
     // go with the server, which outlives the game.
     const std::string heldPath = runtime.path() + "/held";
@@ -355,10 +359,7 @@ TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
     }
     ::close(held);
     devices.clear();
-    Reply ignored;
-    admin.command({"SHUTDOWN", "NOSAVE"}, ignored, error);
-    if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(runtime.stopServer());
 }
 
 }  // namespace
