@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -78,7 +79,7 @@ public:
         return tapOn("LV_Play.png") && wait(0.5);
     }
     // One look and at most one tap of a player who plays every turn at once.
-    bool playStep() {
+    bool playStep(double idle = 0.2) {
         const auto nodes = look();
         const Shown* next = nullptr;
         for (const Shown& n : nodes) {
@@ -88,7 +89,7 @@ public:
         for (const Shown& n : nodes)
             if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
         if (next && !tap(*next)) return false;
-        return wait(next ? 0.3 : 0.2);
+        return wait(next ? 0.3 : idle);
     }
     bool resultShown() {
         const auto nodes = look();
@@ -369,6 +370,71 @@ TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherW
     ASSERT_TRUE(a.resultShown());
     EXPECT_EQ(a.count("place 1 pays 190 coins"), 1);
     EXPECT_EQ(a.count("the match is lost"), 0);
+}
+
+// Not part of the normal run (it takes about half a minute a match):
+//   SOAK_MATCHES=100 tests/app_tests --gtest_also_run_disabled_tests --gtest_filter='*Soak*'
+// Seeded 4-seat matches of two devices and two robots; the second device's link is cut now and
+// then for up to twelve seconds, or the device stalls for a while. Each match must end on both
+// devices (no hang) with the same board at every turn both played after the last restore.
+TEST_F(OnlineMatchTest, DISABLED_SoakOfSeededMatchesWithDropsAndStalls) {
+    const char* count = std::getenv("SOAK_MATCHES");
+    const int matches = count ? std::atoi(count) : 100;
+    int divergences = 0, hangs = 0, played = 0;
+    for (int m = 0; m < matches; ++m) {
+        std::mt19937 random(static_cast<unsigned>(m + 1));
+        devices_.clear();
+        NetworkLink link(server_.url().substr(5));
+        Device& a = add(5000 + 2 * m);
+        Device& b = add(5001 + 2 * m, link.url());
+        const bool met = meet(a, b, 4);
+        if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
+        if (!met) {
+            ++hangs;
+            continue;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (std::chrono::steady_clock::now() < end && !(a.resultShown() && b.resultShown())) {
+            const int dice = std::uniform_int_distribution<int>(1, 400)(random);
+            if (dice == 1 && !b.resultShown()) {
+                const int seconds = std::uniform_int_distribution<int>(1, 12)(random);
+                link.cut();
+                const auto mendAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+                while (std::chrono::steady_clock::now() < mendAt) {
+                    if (!a.playStep() || !b.wait(0.2)) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+                link.mend();
+            } else if (dice == 2) {
+                for (int i = 0; i < 20; ++i)
+                    if (!a.playStep()) break;  // B stalls
+            }
+            if (!a.playStep(1.0) || !b.playStep(1.0)) break;
+        }
+        ++played;
+        if (!(a.resultShown() && b.resultShown())) {
+            ++hangs;
+            std::printf("soak match %d: no result on both devices\n", m + 1);
+        }
+        const auto ta = a.turns(), tb = b.turns("Get Player Info End");
+        size_t j = 0;
+        bool same = true;
+        for (const std::string& line : tb) {
+            while (j < ta.size() && ta[j] != line) ++j;
+            if (j == ta.size()) {
+                same = false;
+                break;
+            }
+            ++j;
+        }
+        if (!same) {
+            ++divergences;
+            std::printf("soak match %d: the boards differ\n", m + 1);
+        }
+    }
+    std::printf("soak: %d matches, %d divergences, %d hangs\n", played, divergences, hangs);
+    EXPECT_EQ(divergences, 0);
+    EXPECT_EQ(hangs, 0);
 }
 
 }  // namespace
