@@ -1,0 +1,452 @@
+// Soak test of online play: seeded 4-seat matches, each with 2 to 4 real `ludo --headless`
+// devices against one private redis-server (robots take the other seats), played to the end
+// while devices are randomly cut off the server for a while (their own network link closes every
+// connection and refuses new ones) or stall (their script sends nothing, so their clock stops).
+//
+// Every board logs one line per turn start, in seat numbering, so every device that agrees logs
+// the same line. Device 1 is never cut: it witnesses every turn. A device never cut must log
+// exactly the witness's lines; a cut device's lines, between its restores from the room, must be
+// a run of consecutive witness lines. Anything else is a divergence. A match in which no device
+// starts a turn for a long while, a device that stops answering, or a match that does not end
+// is a hang.
+//
+//   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]
+// Exit status 0 when no match diverged or hung.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/NetworkLink.h"
+#include "app/support/OnlineDevices.h"
+
+namespace {
+
+using onlinetest::LudoDevice;
+using onlinetest::Shown;
+using onlinetest::findShown;
+
+constexpr double kSlice = 0.2;            // game time every device advances per step
+constexpr double kQuietLimit = 150;       // game seconds without a turn start anywhere: a hang
+constexpr double kMatchLimit = 7200;      // game seconds for a whole match
+constexpr double kCutRealSeconds = 4;    // a cut outlasts the client's 3 s beat, so it is seen
+constexpr const char* kTurnMark = "Online board turn ";
+constexpr const char* kRestoreMark = "Get Player Info End";
+
+// The lines a device's log gained since the last read.
+class LogTail {
+public:
+    explicit LogTail(std::string path) : path_(std::move(path)) {}
+    std::vector<std::string> fresh() {
+        std::ifstream in(path_);
+        in.seekg(offset_);
+        std::vector<std::string> out;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (in.eof()) break;  // a line still being written is read next time
+            out.push_back(line);
+            offset_ = in.tellg();
+        }
+        return out;
+    }
+
+private:
+    std::string path_;
+    std::streamoff offset_ = 0;
+};
+
+// One turn start as a device logged it: the board ("seat S: squares/tags ...") and which of the
+// device's runs (split at each restore from the room) it belongs to.
+struct Turn {
+    std::string board;
+    int run = 0;
+    double time = 0;
+};
+
+// Which trouble a run makes.
+struct Trouble {
+    bool drops = true, stalls = true;
+};
+
+struct Device {
+    std::unique_ptr<ludotest::NetworkLink> link;  // none for the witness
+    std::unique_ptr<LudoDevice> ludo;
+    std::unique_ptr<LogTail> log;
+    std::vector<Turn> turns;
+    int run = 0;
+    bool everCut = false, result = false, gone = false;
+    int pausedSteps = 0, cutSteps = 0, idleSteps = 0;
+    std::chrono::steady_clock::time_point cutUntil;
+};
+
+struct Outcome {
+    int seed = 0, devices = 0, turns = 0, drops = 0, stalls = 0, restores = 0;
+    double gameTime = 0, realTime = 0;
+    std::vector<std::string> divergences;
+    std::string hang;
+};
+
+bool isResult(const std::vector<Shown>& nodes) {
+    return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
+}
+
+// One look and at most one tap of a player who plays every turn at once: the dice when it waits
+// for this device, otherwise a token offered to it.
+bool playStep(LudoDevice& d, const std::vector<Shown>& nodes) {
+    const Shown* next = nullptr;
+    for (const Shown& n : nodes) {
+        const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
+        if (dice && n.tag == 1 && n.actions == 0) next = &n;
+    }
+    for (const Shown& n : nodes)
+        if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
+    return !next || d.tap(*next);
+}
+
+class Match {
+public:
+    Match(int seed, Trouble trouble, bool verbose)
+        : rng_(uint32_t(seed) * 2654435761u + 17u), trouble_(trouble), verbose_(verbose) {
+        out_.seed = seed;
+        char dir[] = "/tmp/ludo-soak-XXXXXX";
+        if (mkdtemp(dir)) root_ = dir;
+    }
+    ~Match() {
+        devices_.clear();
+        if (!root_.empty()) std::filesystem::remove_all(root_);
+    }
+
+    Outcome play() {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        out_.realTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        collect();
+        if (!out_.divergences.empty() || !out_.hang.empty()) keepLogs();
+        return out_;
+    }
+
+private:
+    int draw(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+    void run() {
+        if (!server_.ready()) {
+            out_.hang = "redis-server did not start";
+            return;
+        }
+        out_.devices = draw(2, 4);
+        for (int i = 0; i < out_.devices; ++i) {
+            auto d = std::make_unique<Device>();
+            std::string url = server_.url();
+            if (i > 0) {
+                d->link = std::make_unique<ludotest::NetworkLink>(server_.url().substr(5));
+                url = d->link->url();
+            }
+            const std::string name = "device" + std::to_string(i + 1);
+            d->ludo = std::make_unique<LudoDevice>(root_ + "/" + name, name, out_.seed * 10 + i + 1,
+                                                   std::vector<std::pair<std::string, std::string>>{{"MultiplayerServer", url}});
+            d->log = std::make_unique<LogTail>(root_ + "/" + name + ".err");
+            devices_.push_back(std::move(d));
+        }
+        if (!meet()) return;
+        playToTheEnd();
+    }
+
+    // Every device from a fresh data folder onto the board of one 4-seat room.
+    bool meet() {
+        for (auto& d : devices_) {
+            if (!d->ludo->reachHome() || !d->ludo->openOnlineSetup(4)) {
+                out_.hang = "a device did not reach the online setup screen";
+                return false;
+            }
+        }
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            if (!devices_[i]->ludo->tapOn("LV_Play.png")) {
+                out_.hang = "device " + std::to_string(i + 1) + " found no Play button";
+                return false;
+            }
+            // Each joins before the next comes, so they meet in one room.
+            if (!stepUntil([&] { return findShown(devices_[i]->ludo->look(), "JP_time_popup.png") != nullptr; }, 20)) {
+                out_.hang = "device " + std::to_string(i + 1) + " did not join a room";
+                return false;
+            }
+        }
+        if (!stepUntil(
+                [&] {
+                    for (auto& d : devices_)
+                        if (d->ludo->screen() != "PlayArea_Multiplayer") return false;
+                    return true;
+                },
+                40)) {
+            out_.hang = "the boards did not open";
+            return false;
+        }
+        return true;
+    }
+
+    bool stepUntil(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += 0.1) {
+            if (done()) return true;
+            for (auto& d : devices_) d->ludo->wait(0.1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    // Random trouble for a device that plays normally, about once a minute of game time: a stall
+    // of its script (it sends nothing, so its clock stops), an idle player (its clock runs, nobody
+    // taps), or, except for the witness, its network cut off for a while (the player taps on).
+    // A cut lasts some game time and at least kCutRealSeconds of real time, well under the 30 s
+    // of the board's wall-clock countdown.
+    void maybeTrouble(size_t i, Device& d) {
+        if (d.pausedSteps || d.cutSteps || d.idleSteps || d.result) return;
+        if (trouble_.stalls && chance(0.002)) {
+            d.pausedSteps = draw(5, 30);
+            ++out_.stalls;
+            note(i, "stalls for " + std::to_string(d.pausedSteps) + " steps");
+        } else if (trouble_.stalls && chance(0.001)) {
+            d.idleSteps = draw(10, 50);
+            ++out_.stalls;
+            note(i, "idles for " + std::to_string(d.idleSteps * kSlice) + " s");
+        } else if (trouble_.drops && d.link && chance(0.002)) {
+            d.cutSteps = draw(10, 50);
+            d.cutUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(kCutRealSeconds * 1000));
+            d.everCut = true;
+            d.link->cut();
+            ++out_.drops;
+            note(i, "cut for " + std::to_string(d.cutSteps * kSlice) + " s");
+        }
+    }
+
+    bool anyCut() const {
+        for (const auto& d : devices_)
+            if (d->cutSteps) return true;
+        return false;
+    }
+
+    void playToTheEnd() {
+        double lastProgress = 0;
+        for (;;) {
+            bool allEnded = true;
+            for (size_t i = 0; i < devices_.size(); ++i) {
+                Device& d = *devices_[i];
+                if (d.gone) continue;
+                if (d.pausedSteps) {
+                    --d.pausedSteps;
+                    allEnded = false;
+                    continue;
+                }
+                maybeTrouble(i, d);
+                const auto nodes = d.ludo->look();
+                if (!d.ludo->running() || nodes.empty()) {
+                    out_.hang = "device " + std::to_string(i + 1) + " stopped answering at " + std::to_string(out_.gameTime) + " s";
+                    d.gone = true;
+                    return;
+                }
+                if (!d.result && isResult(nodes)) {
+                    d.result = true;
+                    note(i, "shows its result");
+                }
+                if (d.cutSteps > 1) --d.cutSteps;
+                if (d.cutSteps == 1 && std::chrono::steady_clock::now() >= d.cutUntil) {
+                    d.cutSteps = 0;
+                    d.link->mend();
+                    note(i, "mended");
+                }
+                if (d.idleSteps) --d.idleSteps;
+                if (!d.result && !d.idleSteps && !playStep(*d.ludo, nodes)) {
+                    out_.hang = "device " + std::to_string(i + 1) + " stopped answering a tap";
+                    return;
+                }
+                if (!d.ludo->wait(kSlice)) {
+                    out_.hang = "device " + std::to_string(i + 1) + " stopped answering at " + std::to_string(out_.gameTime) + " s";
+                    return;
+                }
+                allEnded &= d.result;
+            }
+            // While a device is cut the match goes slower in real time, so the cut is not over
+            // in a few dozen game seconds.
+            std::this_thread::sleep_for(std::chrono::milliseconds(anyCut() ? 12 : 2));
+            out_.gameTime += kSlice;
+            if (readLogs()) lastProgress = out_.gameTime;
+            if (allEnded) return;
+            if (out_.gameTime - lastProgress > kQuietLimit) {
+                out_.hang = "no turn started for " + std::to_string(int(kQuietLimit)) + " s at " +
+                            std::to_string(int(out_.gameTime)) + " s" + screens();
+                return;
+            }
+            if (out_.gameTime > kMatchLimit) {
+                out_.hang = "no end after " + std::to_string(int(kMatchLimit)) + " s" + screens();
+                return;
+            }
+        }
+    }
+
+    std::string screens() {
+        std::string text;
+        for (size_t i = 0; i < devices_.size(); ++i)
+            text += "; device " + std::to_string(i + 1) + (devices_[i]->result ? " has its result" : " plays on");
+        return text;
+    }
+
+    // True when some device started a turn.
+    bool readLogs() {
+        bool progress = false;
+        for (auto& d : devices_) {
+            for (const std::string& line : d->log->fresh()) {
+                if (line.find(kRestoreMark) != std::string::npos) {
+                    ++d->run;
+                    ++out_.restores;
+                }
+                const size_t at = line.find(kTurnMark);
+                const size_t seat = at == std::string::npos ? at : line.find(" seat ", at);
+                if (seat == std::string::npos) continue;
+                d->turns.push_back({line.substr(seat + 1), d->run, out_.gameTime});
+                progress = true;
+            }
+        }
+        return progress;
+    }
+
+    void note(size_t i, const std::string& what) {
+        if (verbose_) std::printf("  seed %d %6.1f s: device %zu %s\n", out_.seed, out_.gameTime, i + 1, what.c_str());
+    }
+
+    // Every device's turn starts against the witness's (device 1).
+    void collect() {
+        readLogs();
+        if (devices_.empty()) return;
+        const std::vector<Turn>& witness = devices_[0]->turns;
+        out_.turns = int(witness.size());
+        for (size_t i = 1; i < devices_.size(); ++i) {
+            const Device& d = *devices_[i];
+            if (!d.everCut) {
+                compareWhole(i, witness, d.turns);
+                continue;
+            }
+            size_t from = 0;
+            while (from < d.turns.size()) {
+                size_t to = from;
+                while (to < d.turns.size() && d.turns[to].run == d.turns[from].run) ++to;
+                compareRun(i, witness, d.turns, from, to);
+                from = to;
+            }
+        }
+    }
+
+    void diverged(size_t device, size_t turn, const std::string& witness, const std::string& mine, double time) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "seed %d, device %zu, turn %zu (%.1f s): witness \"%s\", device \"%s\"", out_.seed,
+                      device + 1, turn + 1, time, witness.c_str(), mine.c_str());
+        out_.divergences.push_back(text);
+    }
+
+    // A device that was never cut saw the same turns as the witness, in order; the one that
+    // logged more may have gone on after the other's result.
+    void compareWhole(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine) {
+        const size_t n = std::min(witness.size(), mine.size());
+        for (size_t k = 0; k < n; ++k) {
+            if (witness[k].board != mine[k].board) {
+                diverged(device, k, witness[k].board, mine[k].board, mine[k].time);
+                return;
+            }
+        }
+    }
+
+    // A run of a cut device (its turns between two restores) is a run of consecutive witness
+    // turns; the first run starts at the first turn. Past the witness's last turn nothing is
+    // compared.
+    void compareRun(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine, size_t from, size_t to) {
+        size_t bestStart = 0, bestLength = 0;
+        const size_t last = from == 0 ? 1 : witness.size();
+        for (size_t start = 0; start < last && start < witness.size(); ++start) {
+            size_t k = 0;
+            while (from + k < to && start + k < witness.size() && witness[start + k].board == mine[from + k].board) ++k;
+            if (from + k == to || start + k == witness.size()) return;  // the whole run, or up to the witness's end
+            if (k > bestLength || (bestLength == 0 && start == 0)) bestStart = start, bestLength = k;
+        }
+        if (witness.empty()) return;
+        if (bestLength == 0) {
+            // Nothing lines up: the run's first turn is shown against the witness's turn logged
+            // nearest in time.
+            size_t nearest = 0;
+            for (size_t s = 0; s < witness.size(); ++s)
+                if (std::abs(witness[s].time - mine[from].time) < std::abs(witness[nearest].time - mine[from].time)) nearest = s;
+            diverged(device, nearest, witness[nearest].board, mine[from].board, mine[from].time);
+            return;
+        }
+        const size_t k = bestLength;
+        diverged(device, bestStart + k, witness[bestStart + k].board, mine[from + k].board, mine[from + k].time);
+    }
+
+    // The devices' logs of a failed match, for whoever looks into it.
+    void keepLogs() {
+        const std::string keep = "soak-logs/seed-" + std::to_string(out_.seed);
+        std::filesystem::create_directories(keep);
+        for (size_t i = 0; i < devices_.size(); ++i) {
+            const std::string name = "device" + std::to_string(i + 1) + ".err";
+            std::error_code ignored;
+            std::filesystem::copy_file(root_ + "/" + name, keep + "/" + name, std::filesystem::copy_options::overwrite_existing,
+                                       ignored);
+        }
+    }
+
+    std::mt19937 rng_;
+    Trouble trouble_;
+    bool verbose_;
+    Outcome out_;
+    std::string root_;
+    testsupport::RedisServer server_;
+    std::vector<std::unique_ptr<Device>> devices_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int matches = 100, firstSeed = 1;
+    bool verbose = false;
+    Trouble trouble;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--matches" && i + 1 < argc) matches = std::atoi(argv[++i]);
+        else if (a == "--first-seed" && i + 1 < argc) firstSeed = std::atoi(argv[++i]);
+        else if (a == "--verbose") verbose = true;
+        else if (a == "--no-drops") trouble.drops = false;
+        else if (a == "--no-stalls") trouble.stalls = false;
+        else {
+            std::fprintf(stderr, "usage: online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]\n");
+            return 2;
+        }
+    }
+    int divergences = 0, hangs = 0, turns = 0, drops = 0, stalls = 0, restores = 0;
+    double gameTime = 0, realTime = 0;
+    for (int seed = firstSeed; seed < firstSeed + matches; ++seed) {
+        const Outcome o = Match(seed, trouble, verbose).play();
+        std::printf("seed %3d: %d devices, %3d turns, %2d drops, %2d restores, %2d stalls, %6.0f s game, %5.1f s real%s%s\n",
+                    o.seed, o.devices, o.turns, o.drops, o.restores, o.stalls, o.gameTime, o.realTime,
+                    o.divergences.empty() ? "" : ", DIVERGED", o.hang.empty() ? "" : ", HUNG");
+        for (const std::string& d : o.divergences) std::printf("  divergence: %s\n", d.c_str());
+        if (!o.hang.empty()) std::printf("  hang: %s\n", o.hang.c_str());
+        std::fflush(stdout);
+        divergences += !o.divergences.empty();
+        hangs += !o.hang.empty();
+        turns += o.turns;
+        drops += o.drops;
+        stalls += o.stalls;
+        restores += o.restores;
+        gameTime += o.gameTime;
+        realTime += o.realTime;
+    }
+    std::printf("%d matches (seeds %d-%d): %d turns, %d drops, %d restores, %d stalls, %.0f s of game time in %.0f s: "
+                "%d divergences, %d hangs\n",
+                matches, firstSeed, firstSeed + matches - 1, turns, drops, restores, stalls, gameTime, realTime, divergences,
+                hangs);
+    return divergences == 0 && hangs == 0 ? 0 : 1;
+}
