@@ -17,6 +17,10 @@ while [ $# -gt 0 ]; do
     *) rest+=("$1"); shift ;;
   esac
 done
+if [ ! -f tests/app/support/OnlineDevices.h ] || [ ! -f tests/app/NetworkLink.h ]; then
+  echo "soak: the online test harness (tests/app/support/OnlineDevices.h, tests/app/NetworkLink.h) is not here yet" >&2
+  exit 2
+fi
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target ludo online_soak
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
