@@ -36,7 +36,6 @@ using onlinetest::findShown;
 constexpr double kSlice = 0.2;            // game time every device advances per step
 constexpr double kQuietLimit = 150;       // game seconds without a turn start anywhere: a hang
 constexpr double kMatchLimit = 7200;      // game seconds for a whole match
-constexpr double kCutRealSeconds = 4;    // a cut outlasts the client's 3 s beat, so it is seen
 constexpr const char* kTurnMark = "Online board turn ";
 constexpr const char* kRestoreMark = "Get Player Info End";
 
@@ -150,8 +149,7 @@ private:
                 url = d->link->url();
             }
             const std::string name = "device" + std::to_string(i + 1);
-            d->ludo = std::make_unique<LudoDevice>(root_ + "/" + name, name, out_.seed * 10 + i + 1,
-                                                   std::vector<std::pair<std::string, std::string>>{{"MultiplayerServer", url}});
+            d->ludo = std::make_unique<LudoDevice>(root_ + "/" + name, out_.seed * 10 + i + 1, url);
             d->log = std::make_unique<LogTail>(root_ + "/" + name + ".err");
             devices_.push_back(std::move(d));
         }
@@ -203,8 +201,8 @@ private:
     // Random trouble for a device that plays normally, about once a minute of game time: a stall
     // of its script (it sends nothing, so its clock stops), an idle player (its clock runs, nobody
     // taps), or, except for the witness, its network cut off for a while (the player taps on).
-    // A cut lasts some game time and at least kCutRealSeconds of real time, well under the 30 s
-    // of the board's wall-clock countdown.
+    // The service counts time in real seconds, so while a device is cut the match runs at real
+    // pace: a cut of 5 to 15 s is that long on every clock, well under the board's 30 s.
     void maybeTrouble(size_t i, Device& d) {
         if (d.pausedSteps || d.cutSteps || d.idleSteps || d.result) return;
         if (trouble_.stalls && chance(0.002)) {
@@ -216,8 +214,8 @@ private:
             ++out_.stalls;
             note(i, "idles for " + std::to_string(d.idleSteps * kSlice) + " s");
         } else if (trouble_.drops && d.link && chance(0.002)) {
-            d.cutSteps = draw(10, 50);
-            d.cutUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(kCutRealSeconds * 1000));
+            d.cutSteps = draw(25, 75);
+            d.cutUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(d.cutSteps * kSlice * 1000));
             d.everCut = true;
             d.link->cut();
             ++out_.drops;
@@ -271,9 +269,7 @@ private:
                 }
                 allEnded &= d.result;
             }
-            // While a device is cut the match goes slower in real time, so the cut is not over
-            // in a few dozen game seconds.
-            std::this_thread::sleep_for(std::chrono::milliseconds(anyCut() ? 12 : 2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(anyCut() ? int(kSlice * 1000) : 2));
             out_.gameTime += kSlice;
             if (readLogs()) lastProgress = out_.gameTime;
             if (allEnded) return;
