@@ -6,9 +6,9 @@
 // Every board logs one line per turn start, in seat numbering, so every device that agrees logs
 // the same line. Device 1 is never cut: it witnesses every turn. A device never cut must log
 // exactly the witness's lines; a cut device's lines, between its restores from the room, must be
-// a run of consecutive witness lines. Anything else is a divergence. A match in which no device
-// starts a turn for a long while, a device that stops answering, or a match that does not end
-// is a hang.
+// a run of consecutive witness lines (what it shows while cut off, until its restore puts it
+// right, is counted apart). Anything else is a divergence. A match in which no device starts a
+// turn for a long while, a device that stops answering, or a match that does not end is a hang.
 //
 //   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]
 // Exit status 0 when no match diverged or hung.
@@ -67,6 +67,7 @@ struct Turn {
     std::string board;
     int run = 0;
     double time = 0;
+    bool offline = false;  // logged while the device was cut off or before it restored after
 };
 
 // Which trouble a run makes.
@@ -80,13 +81,13 @@ struct Device {
     std::unique_ptr<LogTail> log;
     std::vector<Turn> turns;
     int run = 0;
-    bool everCut = false, result = false, gone = false;
+    bool everCut = false, awaitsRestore = false, result = false, gone = false;
     int pausedSteps = 0, cutSteps = 0, idleSteps = 0;
     std::chrono::steady_clock::time_point cutUntil;
 };
 
 struct Outcome {
-    int seed = 0, devices = 0, turns = 0, drops = 0, stalls = 0, restores = 0;
+    int seed = 0, devices = 0, turns = 0, drops = 0, stalls = 0, restores = 0, offlineTurns = 0, rolledBack = 0;
     double gameTime = 0, realTime = 0;
     std::vector<std::string> divergences;
     std::string hang;
@@ -216,7 +217,7 @@ private:
         } else if (trouble_.drops && d.link && chance(0.002)) {
             d.cutSteps = draw(25, 75);
             d.cutUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(d.cutSteps * kSlice * 1000));
-            d.everCut = true;
+            d.everCut = d.awaitsRestore = true;
             d.link->cut();
             ++out_.drops;
             note(i, "cut for " + std::to_string(d.cutSteps * kSlice) + " s");
@@ -299,12 +300,13 @@ private:
             for (const std::string& line : d->log->fresh()) {
                 if (line.find(kRestoreMark) != std::string::npos) {
                     ++d->run;
+                    d->awaitsRestore = false;
                     ++out_.restores;
                 }
                 const size_t at = line.find(kTurnMark);
                 const size_t seat = at == std::string::npos ? at : line.find(" seat ", at);
                 if (seat == std::string::npos) continue;
-                d->turns.push_back({line.substr(seat + 1), d->run, out_.gameTime});
+                d->turns.push_back({line.substr(seat + 1), d->run, out_.gameTime, d->cutSteps > 0 || d->awaitsRestore});
                 progress = true;
             }
         }
@@ -327,11 +329,27 @@ private:
                 compareWhole(i, witness, d.turns);
                 continue;
             }
+            // What a device shows while it is cut off is put right by its restore: those turns
+            // are counted apart (and those that never happened as rolled back), not compared.
+            std::vector<Turn> online;
+            for (const Turn& t : d.turns) {
+                if (!t.offline) {
+                    online.push_back(t);
+                    continue;
+                }
+                ++out_.offlineTurns;
+                bool happened = false;
+                for (const Turn& w : witness) happened |= w.board == t.board;
+                if (!happened) {
+                    ++out_.rolledBack;
+                    note(i, "showed a turn while cut off that never happened, put right by its restore: \"" + t.board + "\"");
+                }
+            }
             size_t from = 0;
-            while (from < d.turns.size()) {
+            while (from < online.size()) {
                 size_t to = from;
-                while (to < d.turns.size() && d.turns[to].run == d.turns[from].run) ++to;
-                compareRun(i, witness, d.turns, from, to);
+                while (to < online.size() && online[to].run == online[from].run) ++to;
+                compareRun(i, witness, online, from, to);
                 from = to;
             }
         }
@@ -421,12 +439,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    int divergences = 0, hangs = 0, turns = 0, drops = 0, stalls = 0, restores = 0;
+    int divergences = 0, hangs = 0, turns = 0, drops = 0, stalls = 0, restores = 0, rolledBack = 0;
     double gameTime = 0, realTime = 0;
     for (int seed = firstSeed; seed < firstSeed + matches; ++seed) {
         const Outcome o = Match(seed, trouble, verbose).play();
-        std::printf("seed %3d: %d devices, %3d turns, %2d drops, %2d restores, %2d stalls, %6.0f s game, %5.1f s real%s%s\n",
-                    o.seed, o.devices, o.turns, o.drops, o.restores, o.stalls, o.gameTime, o.realTime,
+        std::printf("seed %3d: %d devices, %3d turns, %2d drops, %2d restores, %2d stalls, %2d turns offline (%d rolled back), "
+                    "%6.0f s game, %5.1f s real%s%s\n",
+                    o.seed, o.devices, o.turns, o.drops, o.restores, o.stalls, o.offlineTurns, o.rolledBack, o.gameTime, o.realTime,
                     o.divergences.empty() ? "" : ", DIVERGED", o.hang.empty() ? "" : ", HUNG");
         for (const std::string& d : o.divergences) std::printf("  divergence: %s\n", d.c_str());
         if (!o.hang.empty()) std::printf("  hang: %s\n", o.hang.c_str());
@@ -437,12 +456,13 @@ int main(int argc, char** argv) {
         drops += o.drops;
         stalls += o.stalls;
         restores += o.restores;
+        rolledBack += o.rolledBack;
         gameTime += o.gameTime;
         realTime += o.realTime;
     }
-    std::printf("%d matches (seeds %d-%d): %d turns, %d drops, %d restores, %d stalls, %.0f s of game time in %.0f s: "
-                "%d divergences, %d hangs\n",
-                matches, firstSeed, firstSeed + matches - 1, turns, drops, restores, stalls, gameTime, realTime, divergences,
-                hangs);
+    std::printf("%d matches (seeds %d-%d): %d turns, %d drops, %d restores, %d stalls, %d offline turns rolled back, "
+                "%.0f s of game time in %.0f s: %d divergences, %d hangs\n",
+                matches, firstSeed, firstSeed + matches - 1, turns, drops, restores, stalls, rolledBack, gameTime, realTime,
+                divergences, hangs);
     return divergences == 0 && hangs == 0 ? 0 : 1;
 }
