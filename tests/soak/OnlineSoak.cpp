@@ -13,11 +13,13 @@
 //   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]
 // Exit status 0 when no match diverged or hung.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
