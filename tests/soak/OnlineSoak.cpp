@@ -69,7 +69,7 @@ struct Turn {
     std::string board;
     int run = 0;
     double time = 0;
-    bool offline = false;  // logged while the device was cut off or before it restored after
+    bool offline = false;  // logged while the device was cut off, or soon after before it restored
 };
 
 // Which trouble a run makes.
@@ -85,6 +85,7 @@ struct Device {
     int run = 0;
     bool everCut = false, awaitsRestore = false, result = false, gone = false;
     int pausedSteps = 0, cutSteps = 0, idleSteps = 0;
+    int graceSteps = 0;  // after a cut is mended, the time a restore may take
     std::chrono::steady_clock::time_point cutUntil;
 };
 
@@ -258,10 +259,13 @@ private:
                 if (d.cutSteps > 1) --d.cutSteps;
                 if (d.cutSteps == 1 && std::chrono::steady_clock::now() >= d.cutUntil) {
                     d.cutSteps = 0;
+                    d.graceSteps = 25;
                     d.link->mend();
                     note(i, "mended");
                 }
                 if (d.idleSteps) --d.idleSteps;
+                // A cut the device never noticed needs no restore: past the grace its turns count.
+                if (d.graceSteps && --d.graceSteps == 0) d.awaitsRestore = false;
                 if (!d.result && !d.idleSteps && !playStep(*d.ludo, nodes)) {
                     out_.hang = "device " + std::to_string(i + 1) + " stopped answering a tap";
                     return;
