@@ -151,6 +151,19 @@ void PlayArea_Multiplayer::addSeatPicture(int seat, const PlayerInfo& info) {
         photo->setPosition(size.height / 2, size.height / 2);
         panel->addChild(photo, 1);
     }
+    // The turn's time sweeps away behind the photo, hidden until the seat's turn.
+    if (engine::Sprite* face = engine::Sprite::create("timer_green.png")) {
+        engine::ProgressTimer* bar = engine::ProgressTimer::create(face);
+        bar->setType(engine::ProgressTimer::Type::RADIAL);
+        bar->setReverseDirection(true);
+        bar->setPercentage(100);
+        bar->setPosition(size.height / 2, size.height / 2);
+        const float side = std::max(face->getContentSize().width, face->getContentSize().height);
+        bar->setScale(side > 0 ? size.height / side : 1.0f);
+        bar->setVisible(false);
+        panel->addChild(bar, 0);
+        turnTimer[seat] = bar;
+    }
     const int country = info.country >= 0 && info.country <= 193 ? info.country : 0;
     engine::Sprite* flag = engine::Sprite::create(numbered("MN_Flag_%d.png", country));
     if (!flag) flag = engine::Sprite::create("MN_Flag_0.png");

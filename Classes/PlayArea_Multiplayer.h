@@ -17,6 +17,7 @@
 
 #include "PlayArea.h"
 #include "PlayArea_MultiplayerRules.h"
+#include "engine/nodes/ProgressTimer.h"
 
 class PlayArea_Multiplayer : public PlayArea {
 public:
@@ -47,6 +48,7 @@ public:
     bool canStart() const { return boardUsable; }
     engine::Sprite* popupHome() const { return popupHomeButton; }
     engine::Sprite* quitYesButton() const { return quitYes; }
+    engine::ProgressTimer* turnTimerBar(int seat) const { return seat >= 1 && seat <= 4 ? turnTimer[seat] : nullptr; }
 
 protected:
     void buildSeats() override;
@@ -78,6 +80,8 @@ private:
     // Timer, lives and automatic play
     void startTimer();
     void stopTimer();
+    void resetTimerBar(int seat);
+    void runTimerBar(int seat, float robotPercent, float robotSeconds);
     void PlayAutomatic();
     void PlayAutomaticRobot();
     void moveCookeryAutomatic();
@@ -138,6 +142,7 @@ private:
     float reconnectWait = 0;
 
     engine::Sprite* lifeDot[5][6] = {};
+    engine::ProgressTimer* turnTimer[5] = {};
     engine::Sprite* messageBox = nullptr;
     engine::Label* messageLabel = nullptr;
     engine::LayerColor* popupLayer = nullptr;

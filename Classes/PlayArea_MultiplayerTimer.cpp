@@ -1,4 +1,7 @@
 // The online board's turn timer, lives and automatic play (time-outs and robots).
+#include <algorithm>
+#include <vector>
+
 #include "GameGlobals.h"
 #include "NetworkLogic.h"
 #include "PlayArea_Multiplayer.h"
@@ -27,6 +30,9 @@ void PlayArea_Multiplayer::startTimer() {
         const int m = engine::random(60, 90);
         const float f = ((100.0f - m) * 0.75f) / m;
         scheduleOnce([this](float) { PlayAutomaticRobot(); }, f * T, "robotTurn");
+        runTimerBar(c, static_cast<float>(m), f * T);
+    } else {
+        runTimerBar(c, 0, 0);
     }
     // Every device times the turn; a robot whose play could not happen is played without a life.
     scheduleOnce([this](float) { PlayAutomatic(); }, T, "turnTimer");
@@ -35,6 +41,35 @@ void PlayArea_Multiplayer::startTimer() {
 void PlayArea_Multiplayer::stopTimer() {
     unschedule("turnTimer");
     unschedule("robotTurn");
+    for (int s = 1; s <= 4; ++s) resetTimerBar(s);
+}
+
+void PlayArea_Multiplayer::resetTimerBar(int seat) {
+    engine::ProgressTimer* bar = turnTimerBar(seat);
+    if (!bar) return;
+    bar->stopAllActions();
+    bar->setVisible(false);
+    bar->getSprite()->setTexture("timer_green.png");
+    bar->setPercentage(100);
+}
+
+// Only the picture of the turn's time: the callbacks scheduled by startTimer act, so the bar can
+// never fire a turn twice. A robot's turn shows a pause at the moment it plays (robotPercent).
+void PlayArea_Multiplayer::runTimerBar(int seat, float robotPercent, float robotSeconds) {
+    engine::ProgressTimer* bar = turnTimerBar(seat);
+    if (!bar) return;
+    const float T = PlayerTimerValue;
+    std::vector<engine::FiniteTimeAction*> steps;
+    if (robotPercent > 25) {
+        steps.push_back(engine::ProgressFromTo::create(robotSeconds, 100, robotPercent));
+        steps.push_back(engine::ProgressFromTo::create(std::max(0.0f, 0.75f * T - robotSeconds), robotPercent, 25));
+    } else {
+        steps.push_back(engine::ProgressFromTo::create(0.75f * T, 100, 25));
+    }
+    steps.push_back(engine::CallFunc::create([bar] { bar->getSprite()->setTexture("timer_red.png"); }));
+    steps.push_back(engine::ProgressFromTo::create(0.25f * T, 25, 0));
+    bar->setVisible(true);
+    bar->runAction(engine::Sequence::create(steps));
 }
 
 void PlayArea_Multiplayer::PlayAutomatic() {

@@ -183,6 +183,39 @@ TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
     EXPECT_EQ(runningLayerClass(), "MainScreen");
 }
 
+TEST_F(OnlineBoardTest, TheTurnTimerBarRunsForTheTurnAndRestartsAtTheNext) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::ProgressTimer* mine = board->turnTimerBar(1);
+    engine::ProgressTimer* robot = board->turnTimerBar(2);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(robot, nullptr);
+    EXPECT_FALSE(robot->isVisible());
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    ASSERT_TRUE(mine->isVisible());
+    EXPECT_FALSE(robot->isVisible()) << "only the turn's own seat shows its time";
+    EXPECT_GT(mine->getPercentage(), 95.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+
+    // Half the turn: half the time left, still green; into the last quarter: red.
+    wait(0.5f * PlayerTimerValue);
+    EXPECT_NEAR(mine->getPercentage(), 50.0f, 5.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+    wait(0.3f * PlayerTimerValue);
+    EXPECT_LT(mine->getPercentage(), 25.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_red.png");
+
+    // The time-out plays the turn; when the robot's turn comes, its bar starts full and mine is reset.
+    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && robot->isVisible(); }, 60 * 60));
+    EXPECT_GT(robot->getPercentage(), 90.0f);
+    EXPECT_EQ(robot->getSprite()->getTextureFileName(), "timer_green.png");
+    EXPECT_FALSE(mine->isVisible());
+    EXPECT_EQ(mine->getPercentage(), 100.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+    EXPECT_EQ(board->lives(1), 4);
+}
+
 TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
