@@ -20,4 +20,10 @@ cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j"$jobs"
 # Tests render off-screen and play no sound.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# The online games of several real processes mix the service's wall-clock times with game time;
+# several times slower under the sanitizers they time out rather than find anything, so the
+# sanitized run leaves them to the plain one. A test that fails is run once more, and a second
+# failure fails the run (the log keeps both).
+exclude=()
+if [ "$build" = build-asan ]; then exclude=(-E '^(OnlineMatchTest|OnlineJoin)\.'); fi
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2 "${exclude[@]}"

@@ -97,7 +97,7 @@ private:
                 return true;
             }
             pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0) return false;  // a minute without a word: the game hangs
+            if (poll(&p, 1, 300000) <= 0) return false;  // five minutes without a word: the game hangs (a sanitized build on a busy machine is slow, not hung)
             char chunk[65536];
             const ssize_t n = read(out_, chunk, sizeof chunk);
             if (n <= 0) return false;
