@@ -16,6 +16,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 jobs=$(nproc)
+# Sanitized test processes are large and slow: fewer at once keeps the machine out of swap.
+if [ "$build" = build-asan ]; then jobs=$(( (jobs + 1) / 2 )); fi
 cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j"$jobs"
 # Tests render off-screen and play no sound.
