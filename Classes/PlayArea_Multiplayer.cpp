@@ -103,6 +103,7 @@ bool PlayArea_Multiplayer::init() {
         addChild(messageBox, 100);
     }
     startPlayArea_Multiplayer();
+    createPlayerStaticticPopup();
     scheduleUpdate();
     return true;
 }
@@ -150,6 +151,7 @@ void PlayArea_Multiplayer::addSeatPicture(int seat, const PlayerInfo& info) {
         photo->setScale(side > 0 ? 0.85f * size.height / side : 1.0f);
         photo->setPosition(size.height / 2, size.height / 2);
         panel->addChild(photo, 1);
+        seatPhoto[seat] = photo;
     }
     // The turn's time sweeps away behind the photo, hidden until the seat's turn.
     if (engine::Sprite* face = engine::Sprite::create("timer_green.png")) {

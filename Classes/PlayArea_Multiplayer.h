@@ -48,6 +48,10 @@ public:
     bool canStart() const { return boardUsable; }
     engine::Sprite* popupHome() const { return popupHomeButton; }
     engine::Sprite* quitYesButton() const { return quitYes; }
+    bool statisticsShown() const;
+    engine::Sprite* statisticsClose() const { return statisticsCloseButton; }
+    engine::Sprite* photoOfSeat(int seat) const { return seat >= 1 && seat <= 4 ? seatPhoto[seat] : nullptr; }
+    std::string statisticsNameText() const;
     engine::ProgressTimer* turnTimerBar(int seat) const { return seat >= 1 && seat <= 4 ? turnTimer[seat] : nullptr; }
 
 protected:
@@ -103,6 +107,11 @@ private:
     void closeQuestion();
     void leaveMatch();
     void onBoardTouch(const std::vector<engine::Touch*>& touches);
+    // Statistics popup
+    void createPlayerStaticticPopup();
+    void showPlayerStaticticPopup(int seat);
+    void closeStatistics();
+    bool touchStatistics(const engine::Vec2& world);
 
     int localPlayerNr = 0;
     online::SeatColours colours;
@@ -143,6 +152,14 @@ private:
 
     engine::Sprite* lifeDot[5][6] = {};
     engine::ProgressTimer* turnTimer[5] = {};
+    engine::Sprite* seatPhoto[5] = {};
+    engine::LayerColor* statisticsLayer = nullptr;
+    engine::Sprite* statisticsPhoto = nullptr;
+    engine::Sprite* statisticsFlag = nullptr;
+    engine::Sprite* statisticsCloseButton = nullptr;
+    engine::Label* statisticsNameLabel = nullptr;
+    engine::Label* statisticsCoinLabel = nullptr;
+    engine::Label* statisticsCounter[6] = {};
     engine::Sprite* messageBox = nullptr;
     engine::Label* messageLabel = nullptr;
     engine::LayerColor* popupLayer = nullptr;

@@ -125,6 +125,7 @@ void PlayArea_Multiplayer::settleResult(int kind) {
 void PlayArea_Multiplayer::onBoardTouch(const std::vector<engine::Touch*>& touches) {
     if (touches.empty() || isReviewRunning || !boardUsable) return;
     const engine::Vec2 world = touches.back()->getLocation();
+    if (touchStatistics(world)) return;
     if (isGameOver) touchPopups(world);
 }
 
@@ -168,6 +169,10 @@ void PlayArea_Multiplayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
     }
     if (popupType == 3) {
         if (!quitAnswered) closeQuestion();
+        return;
+    }
+    if (statisticsShown()) {
+        closeStatistics();
         return;
     }
     // The back key asks, as the back button does; a result or the overlay keeps it out.

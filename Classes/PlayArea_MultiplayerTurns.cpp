@@ -221,7 +221,7 @@ std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
 }
 
 bool PlayArea_Multiplayer::boardTakesTouches() const {
-    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && !awaitingTurnAfterRestore &&
+    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && !statisticsShown() && !awaitingTurnAfterRestore &&
            localPlayerNr == state.currentPlayer &&
            !turnEnded && (!isDiceRolled || localChoiceOpen);
 }

@@ -216,6 +216,33 @@ TEST_F(OnlineBoardTest, TheTurnTimerBarRunsForTheTurnAndRestartsAtTheNext) {
     EXPECT_EQ(board->lives(1), 4);
 }
 
+TEST_F(OnlineBoardTest, APhotoTapShowsThatSeatsStatisticsButNotOverTheQuitQuestion) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    tap(board->photoOfSeat(2));
+    ASSERT_TRUE(board->statisticsShown());
+    EXPECT_EQ(board->statisticsNameText(), "Guest0420");
+    // Open, the board takes no dice tap; the close button shuts it.
+    tap(board->diceSprite);
+    EXPECT_EQ(board->diceSprite->getNumberOfRunningActions(), 0u);
+    tap(board->statisticsClose());
+    EXPECT_FALSE(board->statisticsShown());
+
+    tap(board->photoOfSeat(2));
+    ASSERT_TRUE(board->statisticsShown());
+    back();  // the back key closes it before it asks to quit
+    EXPECT_FALSE(board->statisticsShown());
+    EXPECT_EQ(board->shownPopup(), 0);
+
+    back();
+    wait(0.5f);
+    ASSERT_EQ(board->shownPopup(), 3);
+    tap(board->photoOfSeat(2));
+    EXPECT_FALSE(board->statisticsShown()) << "not over the quit question";
+}
+
 TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
