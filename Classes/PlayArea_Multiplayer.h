@@ -48,6 +48,7 @@ public:
     bool canStart() const { return boardUsable; }
     engine::Sprite* popupHome() const { return popupHomeButton; }
     engine::Sprite* quitYesButton() const { return quitYes; }
+    engine::Sprite* popupShare() const { return popupShareButton; }
     bool statisticsShown() const;
     engine::Sprite* statisticsClose() const { return statisticsCloseButton; }
     engine::Sprite* photoOfSeat(int seat) const { return seat >= 1 && seat <= 4 ? seatPhoto[seat] : nullptr; }
@@ -168,6 +169,7 @@ private:
     engine::Sprite* losePopup = nullptr;
     engine::Label* losePopupMessageLabel = nullptr;
     engine::Sprite* popupHomeButton = nullptr;
+    engine::Sprite* popupShareButton = nullptr;
     engine::Sprite* quitPopup = nullptr;
     engine::Sprite* quitYes = nullptr;
     engine::Sprite* quitNo = nullptr;

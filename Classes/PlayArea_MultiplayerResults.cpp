@@ -49,9 +49,15 @@ void PlayArea_Multiplayer::CreatePopup() {
     if (engine::Label* ask = panelLabel(quitPopup, 300)) ask->setString("Leave this match?\nIt counts as a loss.");
     popupHomeButton = engine::Sprite::create("home.png");
     if (popupHomeButton) {
-        popupHomeButton->setPosition(centre.x, centre.y - 150);
         popupHomeButton->setScale(0);
+        popupHomeButton->setPosition(centre.x - 80, centre.y - 150);
         popupLayer->addChild(popupHomeButton, 2);
+    }
+    popupShareButton = engine::Sprite::create("setting_4.png");
+    if (popupShareButton) {
+        popupShareButton->setPosition(centre.x + 80, centre.y - 150);
+        popupShareButton->setScale(0);
+        popupLayer->addChild(popupShareButton, 2);
     }
     quitYes = engine::Sprite::create("removeplayer_yes.png");
     quitNo = engine::Sprite::create("removeplayer_no.png");
@@ -88,6 +94,7 @@ void PlayArea_Multiplayer::DisplayPopup(int kind) {
     for (engine::Sprite* p : {winPopup, losePopup, quitPopup})
         if (p) p->setScale(p == panel ? 1.0f : 0.0f);
     if (popupHomeButton) popupHomeButton->setScale(kind == 3 ? 0.0f : 1.0f);
+    if (popupShareButton) popupShareButton->setScale(kind == 3 ? 0.0f : 1.0f);
 }
 
 void PlayArea_Multiplayer::settleResult(int kind) {
@@ -133,6 +140,12 @@ void PlayArea_Multiplayer::touchPopups(const engine::Vec2& world) {
     if ((popupType == 1 || popupType == 2) && hits(popupHomeButton, world) && idle(popupHomeButton)) {
         buttonClickAction(popupHomeButton);
         leaveMatch();
+        return;
+    }
+    // A share already running refuses the tap; a failed capture gives it back (PlayArea::afterCaptured).
+    if ((popupType == 1 || popupType == 2) && hits(popupShareButton, world) && idle(popupShareButton) && !isShareRunning) {
+        buttonClickAction(popupShareButton);
+        share();
         return;
     }
     if (popupType != 3) return;

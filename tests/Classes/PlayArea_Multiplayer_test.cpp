@@ -10,6 +10,7 @@
 #include "NetworkLogic.h"
 #include "PlayAreaTestSupport.h"
 #include "PlayArea_MultiplayerInputs.h"
+#include "ShellTestSupport.h"
 #include "engine/base/Log.h"
 #include "platform/multiplayer/RedisClient.h"
 #include "platform/multiplayer/RedisServerFixture.h"
@@ -128,6 +129,21 @@ TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
     EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
     EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
     EXPECT_TRUE(log.contains("Online board: the match is lost"));
+
+    // Share from the result: one capture at a time; a failed capture gives sharing back.
+    wait(1);
+    shelltest::host().clearCallLog();
+    tap(board->popupShare());
+    EXPECT_TRUE(isShareRunning);
+    tap(board->popupShare());
+    EXPECT_EQ(shelltest::host().callCount("showLoadingBar"), 1);
+    wait(0.1f);  // no renderer headless: the capture fails
+    EXPECT_FALSE(isShareRunning);
+    EXPECT_FALSE(shelltest::host().loadingBarShown());
+    wait(0.5f);
+    tap(board->popupShare());
+    EXPECT_EQ(shelltest::host().callCount("showLoadingBar"), 2) << "sharing works again";
+    wait(0.2f);
 
     // Whatever else tries to open a result now, the match is settled already.
     board->DisplayPopup(2);
