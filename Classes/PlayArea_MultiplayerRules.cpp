@@ -14,6 +14,13 @@ bool senderMaySpeak(const EventCheck& board, int seat, int sender) {
     if (board.seatHasPlayer[seat] && !board.restoredTurn) return sender == seat;
     return board.seatHasPlayer[sender];
 }
+
+// A later turn is nobody's restored turn: only its own device or its authority speaks for it.
+bool senderMaySpeakLater(const EventCheck& board, int seat, int sender) {
+    EventCheck later = board;
+    later.restoredTurn = false;
+    return senderMaySpeak(later, seat, sender);
+}
 }  // namespace
 
 SeatColours seatColours(int c, int n) {
@@ -39,17 +46,24 @@ int prizeForPlace(int place, int seatsLeft, int fee) {
 }
 
 Verdict checkDice(const EventCheck& board, int seat, int value, int sender) {
-    if (!isSeat(seat) || seat != board.currentPlayer || value < 1 || value > 6) return Verdict::Drop;
-    if (!board.seatPlaying[seat] || !board.rollAwaited) return Verdict::Drop;
-    return senderMaySpeak(board, seat, sender) ? Verdict::Apply : Verdict::Drop;
+    if (!isSeat(seat) || value < 1 || value > 6 || !board.seatPlaying[seat]) return Verdict::Drop;
+    if (seat == board.currentPlayer && board.rollAwaited)
+        return senderMaySpeak(board, seat, sender) ? Verdict::Apply : Verdict::Drop;
+    // While this turn runs, the roll of the turn after it (the same seat's after a bonus) waits.
+    const bool nextTurnsSeat = seat == board.nextPlayer || seat == board.currentPlayer;
+    if (!board.rollAwaited && nextTurnsSeat && senderMaySpeakLater(board, seat, sender)) return Verdict::Later;
+    return Verdict::Drop;
 }
 
 Verdict checkMove(const EventCheck& board, int seat, int token, int sender) {
-    if (!isSeat(seat) || seat != board.currentPlayer || token < 1 || token > ludo::kTokens) return Verdict::Drop;
-    if (!board.seatPlaying[seat] || !senderMaySpeak(board, seat, sender)) return Verdict::Drop;
-    if (board.rollAwaited) return Verdict::Drop;
-    if (board.offered == 0) return Verdict::Hold;
-    return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
+    if (!isSeat(seat) || token < 1 || token > ludo::kTokens || !board.seatPlaying[seat]) return Verdict::Drop;
+    if (seat == board.currentPlayer && !board.rollAwaited && !board.moveTaken) {
+        if (!senderMaySpeak(board, seat, sender)) return Verdict::Drop;
+        if (board.offered == 0) return Verdict::Hold;
+        return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
+    }
+    if (seat == board.laterDiceSeat && senderMaySpeakLater(board, seat, sender)) return Verdict::Later;
+    return Verdict::Drop;
 }
 
 Verdict checkLife(const EventCheck& board, int seat, int lives) {

@@ -44,13 +44,20 @@ struct EventCheck {
     // Just restored after a loss: the turn may already have been played for this device's seat
     // by whoever acted for it meanwhile, so any member may speak for the current seat.
     bool restoredTurn = false;
+    // Events of a later turn can arrive in the same update as the end of this one (a device back
+    // from a stall reads them all at once): they wait in order instead of being lost.
+    int nextPlayer = 0;       // the seat that plays after this turn unless it rolls again
+    bool moveTaken = false;   // this turn's move was made or is held, or the turn has ended
+    int laterDiceSeat = 0;    // the seat of a dice waiting in the queue for a later turn, else 0
 };
 
-enum class Verdict { Apply, Hold, Drop };
+// Later: legal for a later point of the turn sequence; it stays queued, in order, until then.
+enum class Verdict { Apply, Hold, Later, Drop };
 
 // A dice value for `seat` sent by room player `sender`.
 Verdict checkDice(const EventCheck& board, int seat, int value, int sender);
-// A token choice: held while the local roll animation has not offered yet, applied once it has.
+// A token choice: held while the local roll animation has not offered yet, applied once it has;
+// one that follows a dice waiting for a later turn waits behind it.
 Verdict checkMove(const EventCheck& board, int seat, int token, int sender);
 // Lives of a seat: never more than it has, never below 0 (running out is a removal).
 Verdict checkLife(const EventCheck& board, int seat, int lives);

@@ -25,6 +25,10 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
     check.rollAwaited = startBarrierPassed && !isDiceRolled && !turnEnded;
     check.offered = offeredNow;
     check.restoredTurn = restoredTurn;
+    ludo::GameState after = state;
+    ludo::passTurn(after);
+    check.nextPlayer = after.currentPlayer;
+    check.moveTaken = heldMoveToken != 0 || turnEnded || (isDiceRolled && !rolling && offeredNow == 0);
     for (int s = 1; s <= 4; ++s) {
         check.seatPlaying[s] = state.isPlayerEnable[s];
         check.seatHasPlayer[s] = seatHasPlayer(s);
@@ -36,13 +40,19 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
 
 void PlayArea_Multiplayer::applyReceivedEvents() {
     NetworkLogic* net = NetworkLogic::getInstance();
+    int laterDiceSeat = 0;
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
-        net->diceEvents.pop_front();
         // A roll proves every device has passed the barrier before it.
         if (!startBarrierPassed) passStartBarrier();
         if (turnEnded && !isNextPlayerBarrierPassed) passTurnBarrier();
-        if (online::checkDice(eventCheck(), e.seat, e.value, e.sender) != online::Verdict::Apply) {
+        const online::Verdict verdict = online::checkDice(eventCheck(), e.seat, e.value, e.sender);
+        if (verdict == online::Verdict::Later) {
+            laterDiceSeat = e.seat;  // it and all after it wait for this turn to end
+            break;
+        }
+        net->diceEvents.pop_front();
+        if (verdict != online::Verdict::Apply) {
             engine::log("Online board: dice %d for seat %d from %d refused", e.value, e.seat, e.sender);
             continue;
         }
@@ -50,8 +60,11 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     }
     while (!net->cookeryEvents.empty()) {
         const NetEvent e = net->cookeryEvents.front();
+        online::EventCheck check = eventCheck();
+        check.laterDiceSeat = laterDiceSeat;
+        const online::Verdict verdict = online::checkMove(check, e.seat, e.value, e.sender);
+        if (verdict == online::Verdict::Later) break;
         net->cookeryEvents.pop_front();
-        const online::Verdict verdict = online::checkMove(eventCheck(), e.seat, e.value, e.sender);
         if (verdict == online::Verdict::Hold) {
             heldMoveToken = e.value;
         } else if (verdict == online::Verdict::Apply) {

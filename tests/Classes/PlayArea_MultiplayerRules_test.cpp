@@ -82,6 +82,11 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
     online::EventCheck choosing = board();
     choosing.rollAwaited = false;
     choosing.offered = (1 << 1) | (1 << 3);
+    choosing.nextPlayer = 4;
+    online::EventCheck moved = choosing;  // seat 2 has moved; seat 4's roll waits in the queue
+    moved.offered = 0;
+    moved.moveTaken = true;
+    moved.laterDiceSeat = 4;
     online::EventCheck robotTurn = board();
     robotTurn.currentPlayer = 3;
     online::EventCheck removedTwo = board();
@@ -101,7 +106,16 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
         {"dice from another device", online::checkDice(rolling, 2, 3, 4), Verdict::Drop},
         {"dice claiming the local device", online::checkDice(rolling, 2, 3, 1), Verdict::Drop},
         {"dice from sender 9", online::checkDice(rolling, 2, 3, 9), Verdict::Drop},
-        {"second dice of the turn", online::checkDice(choosing, 2, 3, 2), Verdict::Drop},
+        {"second dice of the turn waits for a bonus roll", online::checkDice(choosing, 2, 3, 2), Verdict::Later},
+        {"next seat's dice during this turn", online::checkDice(choosing, 4, 5, 4), Verdict::Later},
+        {"next seat's dice from another device", online::checkDice(choosing, 4, 5, 2), Verdict::Drop},
+        {"dice for a seat two turns away", online::checkDice(choosing, 3, 5, 4), Verdict::Drop},
+        {"next seat's dice 7", online::checkDice(choosing, 4, 7, 4), Verdict::Drop},
+        {"move behind the next seat's dice", online::checkMove(moved, 4, 2, 4), Verdict::Later},
+        {"move behind that dice from another device", online::checkMove(moved, 4, 2, 2), Verdict::Drop},
+        {"move of token 5 behind that dice", online::checkMove(moved, 4, 5, 4), Verdict::Drop},
+        {"next seat's move with no dice waiting", online::checkMove(choosing, 4, 2, 4), Verdict::Drop},
+        {"second move of this turn", online::checkMove(moved, 2, 1, 2), Verdict::Drop},
         {"robot dice from a member", online::checkDice(robotTurn, 3, 5, 4), Verdict::Apply},
         {"robot dice from nobody", online::checkDice(robotTurn, 3, 5, 3), Verdict::Drop},
         {"move of an offered token", online::checkMove(choosing, 2, 3, 2), Verdict::Apply},
