@@ -4,8 +4,11 @@
 // Main thread only.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace engine {
 class Action;
@@ -61,3 +64,21 @@ constexpr int kNameMaxCharacters = 10;
 // A stored name as the setup screens may show it: well-formed UTF-8, cut to the editor's length
 // at a character boundary.
 std::string checkedStoredName(const std::string& name);
+
+// Routes the all-at-once touches and the released keys to the screen's own handlers
+// (onTouchesBegan, onTouchesMoved, onTouchesEnded, onKeyReleased) and turns input on.
+template <typename Screen>
+void listenToInput(Screen* screen) {
+    using engine::Event;
+    using engine::Touch;
+    auto* touches = engine::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [screen](const std::vector<Touch*>& t, Event* e) { screen->onTouchesBegan(t, e); };
+    touches->onTouchesMoved = [screen](const std::vector<Touch*>& t, Event* e) { screen->onTouchesMoved(t, e); };
+    touches->onTouchesEnded = [screen](const std::vector<Touch*>& t, Event* e) { screen->onTouchesEnded(t, e); };
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [screen](engine::KeyCode key, Event* e) { screen->onKeyReleased(key, e); };
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, screen);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, screen);
+    dispatcher->setEnabled(true);
+}

@@ -42,16 +42,7 @@ bool LevelScreen_computer::init() {
     GameType = 1;
     isComputerEnable = true;
 
-    auto* touches = EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-    dispatcher->setEnabled(true);
+    listenToInput(this);
 
     // A name stored by an older build, or edited by hand, is shown only as the editor could have typed it.
     Computer_Player_name = checkedStoredName(Computer_Player_name);

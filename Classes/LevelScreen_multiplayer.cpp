@@ -85,16 +85,7 @@ bool LevelScreen_multiplayer::init() {
     GameType = 2;
     isComputerEnable = false;
 
-    auto* touches = EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-    dispatcher->setEnabled(true);
+    listenToInput(this);
     if (auto* white = LayerColor::create(Color4B(255, 255, 255, 255))) addChild(white, -10);
 
     // What the store gave at launch is checked once here: a lost or edited settings file must not

@@ -95,16 +95,7 @@ bool LevelScreen_online::init() {
     LobbyEntryIndex = LobbyEntryValue.empty() ? 0 : std::min(std::max(LobbyEntryIndex, 0), int(LobbyEntryValue.size()) - 1);
     if (multiPlayerSelectedColor < 1 || multiPlayerSelectedColor > 4) multiPlayerSelectedColor = 1;
 
-    auto* touches = EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-    dispatcher->setEnabled(true);
+    listenToInput(this);
 
     buildLayout();
     Audio::getInstance().preloadEffect("Button_Click.mp3");
