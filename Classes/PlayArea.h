@@ -186,6 +186,11 @@ protected:
     static bool hits(engine::Node* node, const engine::Vec2& world);
     static bool idle(engine::Node* node);
     void runShine(engine::Node* button, const std::string& picture, engine::Animation* animation, float scale);
+    // Puts up the crown of the colour's finishing place at its corner, shown, with its turning
+    // star light (at lightScale) behind it; a crown the colour had is replaced. Null when the
+    // colour, the place or the picture is not there.
+    engine::Sprite* showCrown(int colour, int place, float lightScale = 1.0f);
+    void hideCrown(int colour);
     // The move whose animation is running (why the colour rolls again, for the computer board).
     const ludo::MovePlan& currentPlan() const { return lastPlan; }
 

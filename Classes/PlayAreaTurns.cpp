@@ -286,21 +286,9 @@ void PlayArea::completeColour(const ludo::MovePlan& plan) {
     const float end = (d + 2) * dice_speed;
     updateRemoveButton();
 
-    char crown[32];
-    std::snprintf(crown, sizeof crown, "_sp_taj_%d.png", plan.finishingPlace);
-    crownSprite[c] = engine::Sprite::create(crown);
-    if (crownSprite[c]) {
-        crownSprite[c]->setPosition(design(setup.board.crownPos[c].x, setup.board.crownPos[c].y));
-        crownSprite[c]->setScale(layoutScale());
-        crownSprite[c]->setVisible(false);
-        if (auto* light = engine::Sprite::create("star_lighting.png")) {
-            light->setPosition(crownSprite[c]->getContentSize().width / 2, crownSprite[c]->getContentSize().height / 2);
-            light->setScale(plan.kind == ludo::MoveCase::LastSquare ? 0.7f : 1.0f);
-            light->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.1f, 10)));
-            crownSprite[c]->addChild(light, -1);
-        }
-        boardLayer->addChild(crownSprite[c], 40);
-        crownSprite[c]->runAction(engine::Sequence::create(engine::DelayTime::create(end + 0.2f), engine::Show::create()));
+    if (engine::Sprite* crown = showCrown(c, plan.finishingPlace, plan.kind == ludo::MoveCase::LastSquare ? 0.7f : 1.0f)) {
+        crown->setVisible(false);
+        crown->runAction(engine::Sequence::create(engine::DelayTime::create(end + 0.2f), engine::Show::create()));
     }
     onColourCompleted(plan);
     writeResultRow(plan.finishingPlace, c);
@@ -309,6 +297,35 @@ void PlayArea::completeColour(const ludo::MovePlan& plan) {
         if (plan.lastColour != 0) writeResultRow(plan.finishingPlace + 1, plan.lastColour);
         DisplayPopup();
     }
+}
+
+engine::Sprite* PlayArea::showCrown(int colour, int place, float lightScale) {
+    if (colour < 1 || colour >= ludo::kSlots || place < 1 || place >= ludo::kSlots || !boardLayer) return nullptr;
+    hideCrown(colour);
+    char picture[32];
+    std::snprintf(picture, sizeof picture, "_sp_taj_%d.png", place);
+    engine::Sprite* crown = engine::Sprite::create(picture);
+    if (!crown) return nullptr;
+    crown->setPosition(design(setup.board.crownPos[colour].x, setup.board.crownPos[colour].y));
+    crown->setScale(layoutScale());
+    // Upright on a board that is turned for its player, like the tokens.
+    crown->setRotation(-boardLayer->getRotation());
+    if (auto* light = engine::Sprite::create("star_lighting.png")) {
+        light->setPosition(crown->getContentSize().width / 2, crown->getContentSize().height / 2);
+        light->setScale(lightScale);
+        light->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.1f, 10)));
+        crown->addChild(light, -1);
+    }
+    boardLayer->addChild(crown, 40);
+    crownSprite[colour] = crown;
+    return crown;
+}
+
+void PlayArea::hideCrown(int colour) {
+    if (colour < 1 || colour >= ludo::kSlots || !crownSprite[colour]) return;
+    // Removed, not hidden: its star light would turn for ever behind nothing.
+    crownSprite[colour]->removeFromParentAndCleanup(true);
+    crownSprite[colour] = nullptr;
 }
 
 void PlayArea::writeResultRow(int row, int colour) {

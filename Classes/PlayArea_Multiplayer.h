@@ -45,6 +45,10 @@ public:
     bool resultShown() const { return isResultShown; }
     int shownPopup() const { return popupType; }
     bool networkOverlayShown() const { return overlayShown; }
+    engine::Node* networkOverlayNode() const { return networkOverlay; }
+    engine::Sprite* networkWaveSprite() const { return networkWave; }
+    engine::Sprite* networkSpinnerSprite() const { return networkSpinner; }
+    engine::Label* networkCountdownLabel() const { return networkLabel; }
     bool canStart() const { return boardUsable; }
     engine::Sprite* popupHome() const { return popupHomeButton; }
     engine::Sprite* quitYesButton() const { return quitYes; }
@@ -98,6 +102,9 @@ private:
     void showNetworkError();
     void hideNetworkError();
     void countDownNetwork();
+    void createNetworkOverlay();
+    void runNetworkOverlay(bool on);
+    void restoreCrowns();
     void getPlayersInformation();
     void watchRoomAfterRestore();
     void endRestoreGrace();
@@ -173,6 +180,8 @@ private:
     engine::Sprite* quitPopup = nullptr;
     engine::Sprite* quitYes = nullptr;
     engine::Sprite* quitNo = nullptr;
-    engine::Sprite* networkOverlay = nullptr;
+    engine::LayerColor* networkOverlay = nullptr;
+    engine::Sprite* networkWave = nullptr;
+    engine::Sprite* networkSpinner = nullptr;
     engine::Label* networkLabel = nullptr;
 };

@@ -39,7 +39,7 @@ void PlayArea_Multiplayer::showNetworkError() {
     reconnectToastShown = false;
     reconnectWait = 1.0f;
     setToucheOff(0);
-    if (networkOverlay) networkOverlay->setScale(1);
+    runNetworkOverlay(true);
     if (networkLabel) networkLabel->setString("30");
     unschedule("networkCountdown");
     schedule([this](float) { countDownNetwork(); }, 1.0f, "networkCountdown");
@@ -49,7 +49,7 @@ void PlayArea_Multiplayer::hideNetworkError() {
     overlayShown = false;
     networkCountdown = 30;
     unschedule("networkCountdown");
-    if (networkOverlay) networkOverlay->setScale(0);
+    runNetworkOverlay(false);
     if (networkLabel) networkLabel->setString("30");
 }
 
@@ -173,6 +173,7 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         drawLives(s);
     }
     state.finishedPlayers = places;
+    restoreCrowns();
     for (int square = 1; square <= 52; ++square) checkCookeryPosition(square);
     syncGlobals();
 

@@ -67,13 +67,7 @@ void PlayArea_Multiplayer::CreatePopup() {
         quitPopup->addChild(quitYes);
         quitPopup->addChild(quitNo);
     }
-    networkOverlay = engine::Sprite::create("NetworkError0.png");
-    if (networkOverlay) {
-        networkOverlay->setPosition(centre);
-        networkOverlay->setScale(0);
-        networkLabel = panelLabel(networkOverlay, 120);
-        addChild(networkOverlay, 5002);
-    }
+    createNetworkOverlay();
 }
 
 void PlayArea_Multiplayer::DisplayPopup(int kind) {

@@ -12,6 +12,7 @@
 #include "PlayArea_MultiplayerInputs.h"
 #include "ShellTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
 #include "platform/multiplayer/RedisClient.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
@@ -56,10 +57,12 @@ protected:
     }
 
     // A room of two seats with this device alone in it, closed, seat 2 a robot.
-    void enterRoomWithRobot() {
+    void enterRoomWithRobot() { enterRoomWithRobots(2); }
+    // The same with `seats` seats, every seat after this device's a robot.
+    void enterRoomWithRobots(int seats) {
         net->connect();
         ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_CONNECTED; }));
-        net->opJoinOrCreateRoom("", 2);
+        net->opJoinOrCreateRoom("", seats);
         ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_JOINED; }));
         net->setMaxPlayerOfCurrentRoom(1);
         net->opStopAllowedJoinRoom();
@@ -68,14 +71,16 @@ protected:
         me.playerNr = net->localPlayerNr;
         ASSERT_EQ(me.playerNr, 1);
         ASSERT_TRUE(net->setPlayerRecord(1, me));
-        PlayerInfo robot;
-        robot.isRobot = true;
-        robot.playerNr = 2;
-        robot.playerName = "Guest0420";
-        ASSERT_TRUE(net->setPlayerRecord(2, robot));
         Player_name[1] = "Me";
-        Player_name[2] = "Guest0420";
-        ASSERT_TRUE(online_board::setSeatsForBoard(2));
+        for (int s = 2; s <= seats; ++s) {
+            PlayerInfo robot;
+            robot.isRobot = true;
+            robot.playerNr = s;
+            robot.playerName = "Guest042" + std::to_string(s - 2);
+            ASSERT_TRUE(net->setPlayerRecord(s, robot));
+            Player_name[s] = robot.playerName;
+        }
+        ASSERT_TRUE(online_board::setSeatsForBoard(seats));
     }
 
     PlayArea_Multiplayer* openBoard() {
@@ -316,6 +321,124 @@ TEST_F(OnlineBoardTest, TooFewCoinsForTheFeeChargeNothing) {
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(board->canStart());
     EXPECT_EQ(my_info.Coin, 50);
+}
+
+TEST_F(OnlineBoardTest, TheNetworkOverlayAnimatesOnlyWhileShownAndEachLossStartsItOnce) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::Sprite* wave = board->networkWaveSprite();
+    engine::Sprite* spinner = board->networkSpinnerSprite();
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(spinner, nullptr);
+    const float half = board->layoutScale() / 2;
+
+    // Hidden, nothing of it runs.
+    wait(0.5f);
+    EXPECT_FALSE(board->networkOverlayNode()->isVisible());
+    EXPECT_EQ(wave->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(wave->getTextureFileName(), "NetworkError1.png");
+    EXPECT_FLOAT_EQ(spinner->getRotation(), 0.0f);
+
+    for (int loss = 1; loss <= 2; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        boardtest::host().setConnected(false);
+        testsupport::frames(1);
+        ASSERT_TRUE(board->networkOverlayShown());
+        EXPECT_TRUE(board->networkOverlayNode()->isShownOnScreen());
+        EXPECT_EQ(board->networkCountdownLabel()->getString(), "30");
+        // The wave's frames and its pulse, the spinner's turn: each once, whatever came before.
+        EXPECT_EQ(wave->getNumberOfRunningActions(), 2u);
+        EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
+        wait(0.25f);
+        EXPECT_EQ(wave->getTextureFileName(), "NetworkError3.png");
+        EXPECT_NEAR(spinner->getRotation(), 90.0f, 2.0f) << "360 degrees a second, not faster";
+        EXPECT_LT(wave->getScaleX(), half);
+        EXPECT_GT(wave->getScaleX(), 0.9f * half);
+        wait(1.8f);
+        EXPECT_NE(board->networkCountdownLabel()->getString(), "30") << "the countdown runs";
+
+        // Back: the room's state is taken and the overlay goes, its loops with it.
+        boardtest::host().setConnected(true);
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+        EXPECT_FALSE(board->networkOverlayNode()->isVisible());
+        EXPECT_EQ(board->networkCountdownLabel()->getString(), "30");
+        EXPECT_EQ(wave->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(spinner->getNumberOfRunningActions(), 0u);
+        const float still = spinner->getRotation();
+        wait(0.3f);
+        EXPECT_FLOAT_EQ(spinner->getRotation(), still);
+    }
+}
+
+TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSeat) {
+    enterRoomWithRobots(4);
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->canStart());
+
+    // Comes back to a room where seat 3 finished first meanwhile, or (a board the room never
+    // took) where nobody did.
+    auto restoreTo = [&](int finishedSeat) {
+        boardtest::host().setConnected(false);
+        testsupport::frames(1);
+        ASSERT_TRUE(board->networkOverlayShown());
+        std::vector<PlayerPlayInfo> records(5);
+        for (int s = 1; s <= 4; ++s) {
+            PlayerPlayInfo& r = records[s];
+            r.playerLife = 5;
+            r.isPlayerEnable = s != finishedSeat;
+            if (s != finishedSeat) continue;
+            for (int k = 1; k <= 4; ++k) {
+                r.cookery_current[k] = ludo::kInColumn;
+                r.cookery_tag[k] = ludo::kHomeTag;
+            }
+            r.playerWinSequence = 1;
+            r.isCompleteGame = true;
+        }
+        net->currentPlayerNr = 1;
+        net->prvPlayerNr = 1;
+        net->setPlayersPlayInformation(records);
+        ASSERT_TRUE(waitNet([&] { return net->getPlayersPlayInformation()[3].playerWinSequence == (finishedSeat == 3 ? 1 : 0); }));
+        boardtest::host().setConnected(true);
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+    };
+    auto crownsOnBoard = [&] {
+        int n = 0;
+        for (engine::Node* child : board->boardLayer->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            n += sprite && sprite->getTextureFileName().rfind("_sp_taj_", 0) == 0;
+        }
+        return n;
+    };
+
+    restoreTo(3);
+    EXPECT_EQ(board->place(3), 1);
+    engine::Sprite* crown = board->crownSprite[3];
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->getTextureFileName(), "_sp_taj_1.png");
+    EXPECT_TRUE(crown->isShownOnScreen());
+    EXPECT_EQ(crown->getParent(), board->boardLayer);
+    EXPECT_FLOAT_EQ(crown->getRotation(), -board->boardLayer->getRotation());
+    const ludo::Point corner = board->board().crownPos[3];
+    EXPECT_NEAR(crown->getPositionX(), corner.x, 0.01f);
+    EXPECT_NEAR(crown->getPositionY(), corner.y, 0.01f);
+    ASSERT_EQ(crown->getChildren().size(), 1u);
+    auto* light = dynamic_cast<engine::Sprite*>(crown->getChildren().at(0));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getTextureFileName(), "star_lighting.png");
+    EXPECT_EQ(light->getNumberOfRunningActions(), 1u) << "the star light turns";
+    for (int s : {1, 2, 4}) EXPECT_EQ(board->crownSprite[s], nullptr) << "seat " << s;
+    EXPECT_EQ(crownsOnBoard(), 1);
+
+    // A second restore of the same room puts up no second crown; one without the place takes it down.
+    restoreTo(3);
+    EXPECT_EQ(crownsOnBoard(), 1);
+    restoreTo(0);
+    EXPECT_EQ(board->place(3), 0);
+    EXPECT_EQ(board->crownSprite[3], nullptr);
+    EXPECT_EQ(crownsOnBoard(), 0);
 }
 
 }  // namespace
