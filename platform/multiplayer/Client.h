@@ -6,7 +6,7 @@
 //   everything the service reports reach the listener only inside service(), on the thread that
 //   calls service(), in the order the service produced them.
 // - Events are delivered reliably and in the order raised to the other members of the room; the
-//   sender never receives its own. The sender number is the one the service stamped.
+//   sender never receives its own, except one raised under a once key. The sender number is the one the service stamped.
 // - A property change and an event raised after it by the same member reach the others in that
 //   order. The member's own property writes are visible to its own reads at once.
 // - After disconnect() the listener hears "disconnected" inside a later service().
@@ -141,6 +141,10 @@ public:
     virtual bool opLeaveLobby() = 0;
     // Reliable, to the other members only; refused (false) when not in a room or too large.
     virtual bool opRaiseEvent(uint8_t code, const EventContent& content) = 0;
+    // The same, kept only if it is the first event raised under `onceKey` (1 to 64 bytes) in this
+    // room: the kept one reaches every member, the sender too, in the room's order; a later one
+    // under that key reaches nobody (a debug line says so). Members use it to agree on who acts.
+    virtual bool opRaiseEventOnce(uint8_t code, const EventContent& content, const std::string& onceKey) = 0;
     virtual bool reconnectAndRejoin() = 0;
 
     // The per-frame call: delivers what arrived to the listener.

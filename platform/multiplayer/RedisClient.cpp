@@ -411,7 +411,17 @@ void RedisClient::undoPending(char target, const std::vector<std::string>& keys)
 void RedisClient::addRoomProperties(const Properties& props) { writeProps('r', props); }
 void RedisClient::addLocalPlayerProperties(const Properties& props) { writeProps('p', props); }
 
-bool RedisClient::opRaiseEvent(uint8_t code, const EventContent& content) {
+bool RedisClient::opRaiseEvent(uint8_t code, const EventContent& content) { return raise(code, content, ""); }
+
+bool RedisClient::opRaiseEventOnce(uint8_t code, const EventContent& content, const std::string& onceKey) {
+    if (onceKey.empty() || onceKey.size() > kMaxOnceKeyBytes) {
+        listener_.onDebugOutput(1, "event " + std::to_string(code) + " refused: bad once key");
+        return false;
+    }
+    return raise(code, content, onceKey);
+}
+
+bool RedisClient::raise(uint8_t code, const EventContent& content, const std::string& onceKey) {
     if (!inRoom_) return false;
     const std::string data = encodeContent(content);
     if (data.size() > kMaxEventBytes) {
@@ -419,18 +429,22 @@ bool RedisClient::opRaiseEvent(uint8_t code, const EventContent& content) {
         return false;
     }
     const uint64_t session = session_;
-    submit([this, code, data, session] {
+    submit([this, code, data, onceKey, session] {
         if (!ctx_.active || ctx_.session != session) return;
         Reply reply;
-        if (!call({"FCALL", "ludo_raise", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret, std::to_string(++seq_),
-                   std::to_string(code), data},
-                  reply, true))
-            return;
+        std::vector<std::string> args = {"FCALL", "ludo_raise", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret,
+                                         std::to_string(++seq_), std::to_string(code), data};
+        if (!onceKey.empty()) args.push_back(onceKey);
+        if (!call(args, reply, true)) return;
         if (reply.isError()) {
             const std::string text = reply.str;
             post([this, text] {
                 listener_.onDebugOutput(1, "event refused: " + text);
                 listener_.onServerError(errorCodeOf(text));
+            });
+        } else if (reply.str == "TAKEN") {
+            post([this, code, onceKey] {
+                listener_.onDebugOutput(2, "event " + std::to_string(code) + " under \"" + onceKey + "\" was raised first by another member");
             });
         }
     });
@@ -498,7 +512,8 @@ void RedisClient::applyEntry(const StreamEntry& entry) {
     const int actor = std::atoi(entry.field("a").c_str());
     const bool own = actor == localNr_;
     if (type == "ev") {
-        if (own) return;
+        // An event raised under a once key comes back to its sender: that is how it learns it won.
+        if (own && entry.field("o") != "1") return;
         const int code = std::atoi(entry.field("c").c_str());
         std::optional<EventContent> content = decodeContent(entry.field("d"));
         if (!content || code < 0 || code > 255) {

@@ -47,6 +47,7 @@ public:
     bool opLeaveRoom(bool willComeBack) override;
     bool opLeaveLobby() override;
     bool opRaiseEvent(uint8_t code, const EventContent& content) override;
+    bool opRaiseEventOnce(uint8_t code, const EventContent& content, const std::string& onceKey) override;
     bool reconnectAndRejoin() override;
     void service() override;
 
@@ -164,6 +165,7 @@ private:
     // One exchange; while in a room a dropped connection is re-opened until the member would count
     // as unseen. False when the server could not be reached in time.
     bool call(const std::vector<std::string>& args, Reply& reply, bool inRoom);
+    bool raise(uint8_t code, const EventContent& content, const std::string& onceKey);
     void runJoin(JoinKind kind, std::string name, RoomOptions options, int maxPlayers, std::string secret,
                  uint64_t session, const std::string& userId, const std::string& userName);
     bool parseSnapshot(const Reply& reply, Snapshot& out);

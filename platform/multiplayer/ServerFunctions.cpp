@@ -10,7 +10,7 @@ namespace {
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 4
+local VERSION = 5
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
 
@@ -47,7 +47,7 @@ local function active_numbers(base)
 end
 
 local function expire_all(base, ms)
-  local keys = {base .. ':m', base .. ':pl', base .. ':rp', base .. ':s'}
+  local keys = {base .. ':m', base .. ':pl', base .. ':rp', base .. ':s', base .. ':once'}
   for _, nr in ipairs(numbers(base)) do
     keys[#keys + 1] = base .. ':p:' .. nr
     keys[#keys + 1] = base .. ':pp:' .. nr
@@ -334,13 +334,24 @@ redis.register_function('ludo_attr', function(keys, a)
   return {open_seat(base, m), m.max}
 end)
 
--- KEYS[1] base; ARGV: nr secret seq code data. The sender is the member the secret belongs to.
+-- KEYS[1] base; ARGV: nr secret seq code data [once]. The sender is the member the secret belongs
+-- to. With a once key only the first event raised under that key in the room is kept, and it goes
+-- to every member, its sender too, so the sender learns it won and where it stands in the order;
+-- a later one under the same key answers TAKEN and goes to nobody.
 redis.register_function('ludo_raise', function(keys, a)
   local base = keys[1]
-  -- The hottest call: only the stream's bound is read of the room.
-  local smax = redis.call('HGET', base .. ':m', 'smax')
-  if not smax then return redis.error_reply('NOTFOUND room does not exist') end
-  local m = {smax = smax}
+  local once = a[6] or ''
+  -- The hottest call: only the stream's bound is read of the room unless a once key is kept.
+  local m
+  if once == '' then
+    local smax = redis.call('HGET', base .. ':m', 'smax')
+    if not smax then return redis.error_reply('NOTFOUND room does not exist') end
+    m = {smax = smax}
+  else
+    m = meta(base)
+    if not m then return redis.error_reply('NOTFOUND room does not exist') end
+    if #once > 64 then return redis.error_reply('BADVALUE once key over 64 bytes') end
+  end
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
   if p[2] ~= '1' then return redis.error_reply('INACTIVE member is inactive') end
@@ -348,7 +359,13 @@ redis.register_function('ludo_raise', function(keys, a)
   if not code then return redis.error_reply('BADVALUE bad event code') end
   if #a[5] > MAX_EVENT then return redis.error_reply('TOOLARGE event over 4 KiB') end
   if not fresh(base, a[1], p, a[3]) then return 'OK' end
-  xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5])
+  if once == '' then
+    xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5])
+    return 'OK'
+  end
+  if redis.call('HSETNX', base .. ':once', once, a[1]) == 0 then return 'TAKEN' end
+  keep_with_room(base .. ':once', m)
+  xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5], 'o', 1)
   return 'OK'
 end)
 

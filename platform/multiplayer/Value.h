@@ -63,5 +63,6 @@ std::optional<EventContent> decodeContent(const std::string& wire);
 // Limits the server also enforces: one property value, one event's encoded content.
 inline constexpr size_t kMaxPropertyBytes = 256 * 1024;
 inline constexpr size_t kMaxEventBytes = 4 * 1024;
+inline constexpr size_t kMaxOnceKeyBytes = 64;
 
 }  // namespace platform::multiplayer

@@ -27,6 +27,7 @@ public:
         platform::multiplayer::EventContent content;
     };
     std::vector<Raised> raised;
+    std::vector<std::string> onceKeys;
     std::vector<platform::multiplayer::Properties> roomWrites, playerWrites;
     platform::multiplayer::RoomOptions lastOptions;
     std::string lastRoomName;
@@ -68,6 +69,10 @@ public:
     bool opRaiseEvent(uint8_t code, const platform::multiplayer::EventContent& content) override {
         raised.push_back({code, content});
         return inRoom;
+    }
+    bool opRaiseEventOnce(uint8_t code, const platform::multiplayer::EventContent& content, const std::string& key) override {
+        onceKeys.push_back(key);
+        return opRaiseEvent(code, content);
     }
     bool reconnectAndRejoin() override { return false; }
     void service() override { ++services; }

@@ -225,6 +225,34 @@ TEST_F(RedisClientTest, AForgedSenderOrABadSecretIsRefused) {
     EXPECT_EQ(a.recorder.events[0].first, 2);
 }
 
+TEST_F(RedisClientTest, OnlyTheFirstEventUnderAOnceKeyIsKeptAndReachesItsSenderToo) {
+    Device& a = add();
+    Device& b = add();
+    ASSERT_TRUE(connect(a));
+    ASSERT_TRUE(connect(b));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("once", options(4)); }), 0);
+    ASSERT_EQ(join(b, [&] { b.client->opJoinRoom("once", false); }), 0);
+    // Both claim roll 7 at once; then a plain event, which stays the others' only.
+    ASSERT_TRUE(a.client->opRaiseEventOnce(2, {{{1, Value::ofInt(3)}}}, "roll:7"));
+    ASSERT_TRUE(b.client->opRaiseEventOnce(2, {{{1, Value::ofInt(5)}}}, "roll:7"));
+    ASSERT_TRUE(until([&] {
+        return a.recorder.has("debug event 2 under \"roll:7\" was raised first by another member") ||
+               b.recorder.has("debug event 2 under \"roll:7\" was raised first by another member");
+    }));
+    ASSERT_TRUE(until([&] { return a.recorder.events.size() == 1 && b.recorder.events.size() == 1; }));
+    EXPECT_EQ(a.recorder.events[0].first, b.recorder.events[0].first);
+    EXPECT_EQ(a.recorder.events[0].second.front().at(1).asInt(), b.recorder.events[0].second.front().at(1).asInt());
+    a.client->opRaiseEvent(3, {{{1, Value::ofInt(1)}}});
+    ASSERT_TRUE(until([&] { return b.recorder.events.size() == 2; }));
+    EXPECT_EQ(a.recorder.events.size(), 1u);
+    // Another key is a new claim; a key too long is refused before anything is sent.
+    ASSERT_TRUE(b.client->opRaiseEventOnce(2, {{{1, Value::ofInt(6)}}}, "roll:8"));
+    ASSERT_TRUE(until([&] { return a.recorder.events.size() == 2 && b.recorder.events.size() == 3; }));
+    EXPECT_EQ(a.recorder.events[1].first, 2);
+    EXPECT_FALSE(a.client->opRaiseEventOnce(2, {{{1, Value::ofInt(1)}}}, std::string(65, 'k')));
+    EXPECT_FALSE(a.client->opRaiseEventOnce(2, {{{1, Value::ofInt(1)}}}, ""));
+}
+
 TEST_F(RedisClientTest, OversizedPropertiesAndEventsAreRefused) {
     Device& a = add();
     ASSERT_TRUE(connect(a));
