@@ -27,10 +27,14 @@ public:
 
 // A received board event: the seat and value it names and the room player number of the device
 // that sent it (stamped by the service), so a board can check the sender holds that seat.
+// A turn's act (a dice or a move) also carries its number in the match, `act`, raised so that
+// only the first act under that number is kept by the room; `kind` says how a dice came about.
 struct NetEvent {
     int seat = 0;
     int value = 0;
     int sender = 0;
+    int act = 0;   // 0: an event outside the numbered acts
+    int kind = 0;  // dice: NetworkLogic::ROLL_TAPPED, ROLL_TIMED_OUT or ROLL_LIVES_OUT
 };
 
 struct FloatPairEvent {
@@ -143,12 +147,17 @@ public:
     void setPlayerEvent_nextPlayerCompleted(int seat, bool done);
     bool checkAllPlayerEventCompleted() const;
     bool checkAllPlayerEvent_nextPlayerCompleted() const;
+    // The "actCount" of the board last published in the room (0 when none).
+    int publishedActCount() const;
 
     // ---- Events ---------------------------------------------------------------------------------
     void sendEvent(unsigned char code, const std::vector<float>& values);
     void sendEvent(unsigned char code, const platform::multiplayer::EventTable& table);
-    void playDice(int seat, int dice);
-    void moveCookery(int seat, int token);
+    // With `act` > 0 the event is the turn's act of that number: the room keeps only the first
+    // raised under it and hands it back to its sender too. False when nothing could be raised.
+    enum RollKind { ROLL_TAPPED = 0, ROLL_TIMED_OUT = 1, ROLL_LIVES_OUT = 2 };
+    bool playDice(int seat, int dice, int act = 0, int kind = ROLL_TAPPED);
+    bool moveCookery(int seat, int token, int act = 0);
     void updateLife(int seat, int lives);
     void removePlayer(int seat);
     void startTimer(int seat);
@@ -174,6 +183,7 @@ public:
     int localPlayerNr = 0;
     int currentPlayerNr = 0;
     int prvPlayerNr = 0;
+    int actCount = 0;  // the acts the published board has seen ("actCount")
     std::deque<FloatPairEvent> floatPairEvents;
     std::deque<std::pair<std::string, std::string>> textPairEvents;
     // (sender number, text 1, text 2) of the test scene's greeting and answer.
@@ -194,7 +204,7 @@ private:
     platform::multiplayer::RoomOptions roomOptions(int maxPlayers) const;
     static std::string generatedRoomName();
     void onRoomEntered(int localNr, bool keepActorNr);
-    void raise(uint8_t code, const platform::multiplayer::EventTable& table);
+    bool raise(uint8_t code, const platform::multiplayer::EventTable& table, const std::string& onceKey = "");
     template <typename Queue, typename Entry>
     void push(Queue& queue, Entry entry, const char* name);
 

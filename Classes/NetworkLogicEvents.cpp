@@ -31,6 +31,7 @@ const BoardEventRule kBoardEvents[] = {
 };
 
 constexpr size_t kMaxLabelText = 64;
+constexpr int kMaxActs = 1000000;  // far beyond any match
 
 bool intIn(const EventTable& table, int k, Range range, int& out) {
     const auto it = table.find(k);
@@ -55,8 +56,11 @@ bool shortText(const EventTable& table, int k, std::string& out) {
 
 }  // namespace
 
-void NetworkLogic::raise(uint8_t code, const EventTable& table) {
-    if (!client_->opRaiseEvent(code, EventContent{table})) logLine(2, "event %d not raised", code);
+bool NetworkLogic::raise(uint8_t code, const EventTable& table, const std::string& onceKey) {
+    const bool raised = onceKey.empty() ? client_->opRaiseEvent(code, EventContent{table})
+                                        : client_->opRaiseEventOnce(code, EventContent{table}, onceKey);
+    if (!raised) logLine(2, "event %d not raised", code);
+    return raised;
 }
 
 void NetworkLogic::sendEvent(unsigned char code, const std::vector<float>& values) {
@@ -69,12 +73,18 @@ void NetworkLogic::sendEvent(unsigned char code, const std::vector<float>& value
 
 void NetworkLogic::sendEvent(unsigned char code, const EventTable& table) { raise(code, table); }
 
-void NetworkLogic::playDice(int seat, int dice) {
-    raise(EVENT_PLAY_DICE, {{0, Value::ofInt(seat)}, {1, Value::ofInt(dice)}});
+bool NetworkLogic::playDice(int seat, int dice, int act, int kind) {
+    if (act <= 0) return raise(EVENT_PLAY_DICE, {{0, Value::ofInt(seat)}, {1, Value::ofInt(dice)}});
+    return raise(EVENT_PLAY_DICE,
+                 {{0, Value::ofInt(seat)}, {1, Value::ofInt(dice)}, {2, Value::ofInt(act)}, {3, Value::ofInt(kind)}},
+                 "act:" + std::to_string(act));
 }
 
-void NetworkLogic::moveCookery(int seat, int token) {
-    raise(EVENT_MOVE_COOKERY, {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}});
+bool NetworkLogic::moveCookery(int seat, int token, int act) {
+    if (act <= 0) return raise(EVENT_MOVE_COOKERY, {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}});
+    // The move belongs to the dice of the same act: its own key, so a dice and its move both go.
+    return raise(EVENT_MOVE_COOKERY, {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}, {2, Value::ofInt(act)}},
+                 "move:" + std::to_string(act));
 }
 
 void NetworkLogic::updateLife(int seat, int lives) {
@@ -136,7 +146,9 @@ void NetworkLogic::customEventAction(int sender, unsigned char code, const Event
         if (rule.code != code) continue;
         NetEvent entry{0, 0, sender};
         const bool ok = intIn(table, 0, {1, kMaxSeats}, entry.seat) &&
-                        (!rule.hasValue || intIn(table, 1, rule.value, entry.value));
+                        (!rule.hasValue || intIn(table, 1, rule.value, entry.value)) &&
+                        (!table.count(2) || intIn(table, 2, {1, kMaxActs}, entry.act)) &&
+                        (!table.count(3) || intIn(table, 3, {ROLL_TAPPED, ROLL_LIVES_OUT}, entry.kind));
         if (!ok) {
             engine::log("NetworkLogic: %s event from player %d out of range; dropped", rule.name, sender);
             return;

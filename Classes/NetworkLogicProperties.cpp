@@ -124,6 +124,7 @@ void NetworkLogic::setPlayersPlayInformation(const std::vector<PlayerPlayInfo>& 
     }
     props["currentPlayerNr"] = Value::ofInt(currentPlayerNr);
     props["prvPlayerNr"] = Value::ofInt(prvPlayerNr);
+    props["actCount"] = Value::ofInt(actCount);
     client_->addRoomProperties(props);
 }
 
@@ -131,6 +132,7 @@ std::vector<PlayerPlayInfo> NetworkLogic::getPlayersPlayInformation() {
     const Properties props = client_->getIsInRoom() ? client_->getCurrentRoom().properties : Properties();
     currentPlayerNr = readInt(props, "currentPlayerNr");
     prvPlayerNr = readInt(props, "prvPlayerNr");
+    actCount = readInt(props, "actCount");
     std::vector<PlayerPlayInfo> out(1);
     for (int s = 1; s <= 4; ++s) {
         PlayerPlayInfo seat;
@@ -177,4 +179,9 @@ bool NetworkLogic::checkAllPlayerEvent_nextPlayerCompleted() const {
         if (member && !member->inactive) return false;
     }
     return true;
+}
+
+int NetworkLogic::publishedActCount() const {
+    if (!client_->getIsInRoom()) return 0;
+    return readInt(client_->getCurrentRoom().properties, "actCount");
 }

@@ -248,6 +248,7 @@ void PlayArea_Multiplayer::publishBoard() {
         info.isLifeFinish = isLifeFinish[s];
     }
     net->currentPlayerNr = state.currentPlayer;
+    net->actCount = actsApplied;
     net->setPlayersPlayInformation(list);
 }
 
@@ -258,7 +259,7 @@ void PlayArea_Multiplayer::update(float dt) {
     NetworkLogic* net = NetworkLogic::getInstance();
     net->run();
     applyReceivedEvents();
-    if (awaitingTurnAfterRestore && !overlayShown) watchRoomAfterRestore();
+    catchUpWithRoom(dt);
     // Each device passes the start barrier once, on its own flag; the room's start flags stay
     // set, so a device that comes to them late still finds them all.
     if (!startBarrierPassed && net->checkAllPlayerEventCompleted() && net->getIsInGameRoom()) passStartBarrier();

@@ -19,6 +19,8 @@
 #include "PlayArea_MultiplayerRules.h"
 #include "engine/nodes/ProgressTimer.h"
 
+struct NetEvent;
+
 class PlayArea_Multiplayer : public PlayArea {
 public:
     static engine::Scene* createScene();
@@ -74,6 +76,11 @@ private:
     void addSeatPicture(int seat, const PlayerInfo& info);
     void applyReceivedEvents();
     online::EventCheck eventCheck() const;
+    void claimAct(int kind, bool overdue);
+    void applyAct(const NetEvent& e);
+    void livesRanOut(int seat);
+    void claimMove(int token);
+    void applyMove(int token);
     void playReceivedDice(int value);
     void endTurn(bool rollAgain);
     void advanceSeat(bool rollAgain);
@@ -106,8 +113,7 @@ private:
     void runNetworkOverlay(bool on);
     void restoreCrowns();
     void getPlayersInformation();
-    void watchRoomAfterRestore();
-    void endRestoreGrace();
+    void catchUpWithRoom(float dt);
     void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
     // Results and leaving
     void settleResult(int kind);
@@ -131,8 +137,16 @@ private:
     bool pendingRollAgain = false;
     bool isDiceRolled = false;
     bool isAutoPlay = false;
-    bool restoredTurn = false;  // the turn restarted by a restore, until it ends
-    bool awaitingTurnAfterRestore = false;  // a moment for a roll made while away to arrive
+    // The turn's acts as the room keeps them: the last applied, the one this device raised and
+    // waits to see kept, the move it raised, and who raised the dice now played.
+    int actsApplied = 0;
+    int claimedAct = 0;
+    int claimedMove = 0;
+    int actSender = 0;
+    ludo::GameState rollDraft;
+    static constexpr int kOverdueChecks = 5;  // seconds past the time-out before any device plays
+    int overdueChecks = 0;
+    bool moveTimeoutCharged = false;
     bool rolling = false;
     int offeredNow = 0;
     bool localChoiceOpen = false;
@@ -153,8 +167,7 @@ private:
     int turnNumber = 0;
     int networkCountdown = 30;
     int64_t lossStartTime = 0;
-    std::string restoredSignature;
-    int restoreWaited = 0;
+    float catchUpWait = 0;
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 

@@ -27,7 +27,9 @@ void PlayArea_Multiplayer::watchConnection() {
     } else if (s == NetworkLogic::STATE_CONNECTED) {
         net->setLastInput(NetworkLogic::INPUT_REJOIN);
     } else if (s == NetworkLogic::STATE_JOINED && overlayShown && online) {
-        getPlayersInformation();
+        // Back in the room. A board in the middle of its own act keeps it (the room's board is the
+        // last turn's); one behind the room is caught up as soon as it is missing an act.
+        if (!isDiceRolled || net->publishedActCount() > actsApplied) getPlayersInformation();
         hideNetworkError();
     }
 }
@@ -74,29 +76,19 @@ void PlayArea_Multiplayer::countDownNetwork() {
     }
 }
 
-namespace {
-// The room's published board as one text, to see whether it moved on.
-std::string signatureOf(const std::vector<PlayerPlayInfo>& records, int current) {
-    std::string text = std::to_string(current);
-    for (const PlayerPlayInfo& r : records) {
-        for (int k = 1; k <= 4; ++k) text += " " + std::to_string(r.cookery_current[k]) + "/" + std::to_string(r.cookery_tag[k]);
-        text += " " + std::to_string(r.playerWinSequence) + std::to_string(r.playerLife) + std::to_string(r.isPlayerEnable);
-    }
-    return text;
-}
-}  // namespace
-
-void PlayArea_Multiplayer::watchRoomAfterRestore() {
-    // A turn that whoever acted for this seat was still finishing when this device came back
-    // ends with a newer board in the room: this device takes that one instead.
+void PlayArea_Multiplayer::catchUpWithRoom(float dt) {
+    // A board that missed a kept act (its device was away when it was raised) finds the room's
+    // published board ahead of its own, with the next act nowhere in its queue: it takes the room's.
+    catchUpWait += dt;
+    if (catchUpWait < 1.0f || overlayShown || isResultShown || !startBarrierPassed) return;
     NetworkLogic* net = NetworkLogic::getInstance();
-    const int current = net->currentPlayerNr;
-    const int previous = net->prvPlayerNr;
-    const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
-    const std::string now = signatureOf(records, net->currentPlayerNr);
-    net->currentPlayerNr = current;
-    net->prvPlayerNr = previous;
-    if (now != restoredSignature && !isDiceRolled) getPlayersInformation();
+    if (net->publishedActCount() <= actsApplied) return;
+    for (const NetEvent& e : net->diceEvents)
+        if (e.act == actsApplied + 1) return;
+    catchUpWait = 0;
+    engine::log("Online board: the room's board is at act %d, this one at %d; taking the room's", net->publishedActCount(),
+                actsApplied);
+    getPlayersInformation();
 }
 
 void PlayArea_Multiplayer::getPlayersInformation() {
@@ -104,8 +96,8 @@ void PlayArea_Multiplayer::getPlayersInformation() {
     NetworkLogic* net = NetworkLogic::getInstance();
     const int oldCurrent = net->currentPlayerNr;
     const int oldPrevious = net->prvPlayerNr;
+    const int oldActCount = net->actCount;
     const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
-    restoredSignature = signatureOf(records, net->currentPlayerNr);
     std::string why;
     if (net->localPlayerNr != localPlayerNr) why = "the local seat changed";
     else online::checkRestore(records, net->currentPlayerNr, startPlayerEnable, &why);
@@ -113,6 +105,7 @@ void PlayArea_Multiplayer::getPlayersInformation() {
         engine::log("Online board: the room's state is refused (%s); the board stays as it is", why.c_str());
         net->currentPlayerNr = oldCurrent;
         net->prvPlayerNr = oldPrevious;
+        net->actCount = oldActCount;
         return;
     }
     engine::log("Get Player Info End");
@@ -134,6 +127,8 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     heldMoveToken = 0;
     localChoiceOpen = false;
     startBarrierPassed = true;
+    actsApplied = net->actCount;
+    claimedAct = claimedMove = actSender = 0;
     // This device stands at the start of the restored turn: whoever still waits at the barrier
     // before it must not wait for this device.
     net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
@@ -187,23 +182,5 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         return;
     }
     state.currentPlayer = net->currentPlayerNr;
-    // The device that acted for this seat meanwhile may have rolled already: its roll is taken
-    // for a moment before this device plays the restored turn itself.
-    restoredTurn = true;
-    awaitingTurnAfterRestore = true;
-    restoreWaited = 0;
     goNextPlayerEvent();
-    scheduleOnce([this](float) { endRestoreGrace(); }, 1.0f, "restoreGrace");
-}
-
-void PlayArea_Multiplayer::endRestoreGrace() {
-    // Another device that rolled in this turn has its turn flag down until the turn ends and it
-    // publishes the board; this device waits for that board rather than play the turn twice.
-    restoreWaited += 1;
-    if (!NetworkLogic::getInstance()->checkAllPlayerEvent_nextPlayerCompleted() && restoreWaited < 30) {
-        scheduleOnce([this](float) { endRestoreGrace(); }, 1.0f, "restoreGrace");
-        return;
-    }
-    awaitingTurnAfterRestore = false;
-    if (localPlayerNr == state.currentPlayer && !isDiceRolled && !turnEnded && !isGameOver) setToucheOn();
 }

@@ -7,19 +7,9 @@ namespace online {
 namespace {
 bool isSeat(int s) { return s >= 1 && s <= kSeats; }
 
-// The device that may speak for the current seat: its own, or any other member for a seat
-// nobody holds (robots, players gone), whose authority moves with the turns.
-bool senderMaySpeak(const EventCheck& board, int seat, int sender) {
-    if (!isSeat(sender) || sender == board.localSeat) return false;
-    if (board.seatHasPlayer[seat] && !board.restoredTurn) return sender == seat;
-    return board.seatHasPlayer[sender];
-}
-
-// A later turn is nobody's restored turn: only its own device or its authority speaks for it.
-bool senderMaySpeakLater(const EventCheck& board, int seat, int sender) {
-    EventCheck later = board;
-    later.restoredTurn = false;
-    return senderMaySpeak(later, seat, sender);
+// Any person's device may act: the room has already kept one act per number.
+bool senderMayAct(const EventCheck& board, int sender) {
+    return isSeat(sender) && (board.seatIsMember[sender] || sender == board.localSeat);
 }
 }  // namespace
 
@@ -45,25 +35,20 @@ int prizeForPlace(int place, int seatsLeft, int fee) {
     return prize > 2000000000LL ? 2000000000 : static_cast<int>(prize);
 }
 
-Verdict checkDice(const EventCheck& board, int seat, int value, int sender) {
-    if (!isSeat(seat) || value < 1 || value > 6 || !board.seatPlaying[seat]) return Verdict::Drop;
-    if (seat == board.currentPlayer && board.rollAwaited)
-        return senderMaySpeak(board, seat, sender) ? Verdict::Apply : Verdict::Drop;
-    // While this turn runs, the roll of the turn after it (the same seat's after a bonus) waits.
-    const bool nextTurnsSeat = seat == board.nextPlayer || seat == board.currentPlayer;
-    if (!board.rollAwaited && nextTurnsSeat && senderMaySpeakLater(board, seat, sender)) return Verdict::Later;
-    return Verdict::Drop;
+Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act) {
+    if (!isSeat(seat) || value < 1 || value > 6 || !senderMayAct(board, sender)) return Verdict::Drop;
+    if (act != board.actsApplied + 1) return Verdict::Drop;
+    if (!board.rollAwaited) return Verdict::Later;  // this turn, or its animations, still run
+    return seat == board.currentPlayer && board.seatPlaying[seat] ? Verdict::Apply : Verdict::Drop;
 }
 
-Verdict checkMove(const EventCheck& board, int seat, int token, int sender) {
-    if (!isSeat(seat) || token < 1 || token > ludo::kTokens || !board.seatPlaying[seat]) return Verdict::Drop;
-    if (seat == board.currentPlayer && !board.rollAwaited && !board.moveTaken) {
-        if (!senderMaySpeak(board, seat, sender)) return Verdict::Drop;
-        if (board.offered == 0) return Verdict::Hold;
-        return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
-    }
-    if (seat == board.laterDiceSeat && senderMaySpeakLater(board, seat, sender)) return Verdict::Later;
-    return Verdict::Drop;
+Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act) {
+    if (!isSeat(seat) || token < 1 || token > ludo::kTokens || !senderMayAct(board, sender)) return Verdict::Drop;
+    if (act > board.actsApplied) return Verdict::Later;  // its dice waits in the queue
+    if (act < board.actsApplied || board.rollAwaited || board.moveTaken) return Verdict::Drop;
+    if (seat != board.currentPlayer || !board.seatPlaying[seat]) return Verdict::Drop;
+    if (board.offered == 0) return Verdict::Hold;
+    return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
 }
 
 Verdict checkLife(const EventCheck& board, int seat, int lives) {

@@ -31,34 +31,32 @@ SeatColours seatColours(int chosenColour, int localSeat);
 // the fee; fewer: 1.9 times); any other place pays nothing.
 int prizeForPlace(int place, int seatsLeft, int fee);
 
-// The board facts a received event is judged by.
+// The board facts a received event is judged by. A turn's acts (its dice, then its move) are
+// numbered through the match and the room keeps only the first act raised under each number, so
+// every device applies the same acts in the same order whoever raised them: a device may act for
+// a seat whose holder it saw drop out, and the holder's own later act under that number is gone.
 struct EventCheck {
     int localSeat = 0;
     int currentPlayer = 0;
+    int actsApplied = 0;        // the number of the last dice applied on this board
     bool rollAwaited = false;   // the current seat has not rolled in this turn
     int offered = 0;            // tokens the local offer holds (bits 1 << k), 0 while none runs
+    bool moveTaken = false;     // this turn's move was made or is held, or the turn has ended
     bool seatPlaying[kSeats + 1] = {};
-    bool seatHasPlayer[kSeats + 1] = {};  // an active room member holds the seat
+    bool seatIsMember[kSeats + 1] = {};  // a person's seat (not a robot's): its device may act
     int playerLife[kSeats + 1] = {};
     bool removed[kSeats + 1] = {};
-    // Just restored after a loss: the turn may already have been played for this device's seat
-    // by whoever acted for it meanwhile, so any member may speak for the current seat.
-    bool restoredTurn = false;
-    // Events of a later turn can arrive in the same update as the end of this one (a device back
-    // from a stall reads them all at once): they wait in order instead of being lost.
-    int nextPlayer = 0;       // the seat that plays after this turn unless it rolls again
-    bool moveTaken = false;   // this turn's move was made or is held, or the turn has ended
-    int laterDiceSeat = 0;    // the seat of a dice waiting in the queue for a later turn, else 0
 };
 
 // Later: legal for a later point of the turn sequence; it stays queued, in order, until then.
 enum class Verdict { Apply, Hold, Later, Drop };
 
-// A dice value for `seat` sent by room player `sender`.
-Verdict checkDice(const EventCheck& board, int seat, int value, int sender);
-// A token choice: held while the local roll animation has not offered yet, applied once it has;
-// one that follows a dice waiting for a later turn waits behind it.
-Verdict checkMove(const EventCheck& board, int seat, int token, int sender);
+// The dice of act `act` for `seat` sent by room player `sender`: the next act once this turn
+// awaits its roll; before that it waits; an act already applied or one beyond the next is dropped.
+Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act);
+// A token choice for the dice of act `act`: held while the local roll animation has not offered
+// yet, applied once it has; one of a later dice waits behind it.
+Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act);
 // Lives of a seat: never more than it has, never below 0 (running out is a removal).
 Verdict checkLife(const EventCheck& board, int seat, int lives);
 // A seat taken out of the game by its authority: once, never the local seat.

@@ -21,6 +21,8 @@ public:
 void PlayArea_Multiplayer::startTimer() {
     isAutoPlay = false;
     isDiceRolled = false;
+    overdueChecks = 0;
+    moveTimeoutCharged = false;
     stopTimer();
     NetworkLogic* net = NetworkLogic::getInstance();
     net->setPreviousPlayer();
@@ -81,34 +83,37 @@ void PlayArea_Multiplayer::PlayAutomatic() {
     }
     NetworkLogic* net = NetworkLogic::getInstance();
     net->setPreviousPlayer();
-    if (!isAuthority()) {
-        // Whoever acts for this turn may drop out; if this device inherits it, it plays it.
+    // Whoever acts for this turn may drop out; if this device inherits it, it plays it. Devices
+    // can see the room differently for a moment, so once the turn is long overdue any of them
+    // plays it: the room keeps one act, and a seat is never left with nobody acting for it.
+    const bool overdue = ++overdueChecks > kOverdueChecks && !isLifeFinish[localPlayerNr] && !removedSeat[localPlayerNr];
+    if (!isAuthority() && !overdue) {
         scheduleOnce([this](float) { PlayAutomatic(); }, 1.0f, "turnTimer");
         return;
     }
     setToucheOff(0);
-    stopTimer();
     const int c = state.currentPlayer;
-    if (!net->players[c].isRobot) {
-        if (playerLife[c] >= 0) playerLife[c] -= 1;
-        if (playerLife[c] < 0) {
-            isLifeFinish[c] = true;
-            net->removePlayer(c);
-            if (c == localPlayerNr) {
-                if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
-                DisplayPopup(2);
-            } else {
-                RemovePlayer(c);
-            }
-            return;
+    const bool person = !net->players[c].isRobot;
+    if (!isDiceRolled) {
+        // The life goes with the roll the room keeps, on every device at once.
+        const int kind = !person ? NetworkLogic::ROLL_TAPPED
+                         : playerLife[c] <= 0 ? NetworkLogic::ROLL_LIVES_OUT
+                                              : NetworkLogic::ROLL_TIMED_OUT;
+        claimAct(kind, overdue);
+    } else {
+        if (person && !moveTimeoutCharged && playerLife[c] >= 1) {
+            moveTimeoutCharged = true;
+            playerLife[c] -= 1;
+            drawLives(c);
+            net->updateLife(c, playerLife[c]);
+            if (c == localPlayerNr) showMessage("You run out time.");
         }
-        drawLives(c);
-        net->updateLife(c, playerLife[c]);
-        if (c == localPlayerNr) showMessage("You run out time.");
+        isAutoPlay = true;
+        moveCookeryAutomatic();
     }
-    isAutoPlay = true;
-    if (!isDiceRolled) clickOnDice();
-    else moveCookeryAutomatic();
+    // Tried again while nothing came of it (a roll the room kept from another, a move not offered yet).
+    stopTimer();
+    scheduleOnce([this](float) { PlayAutomatic(); }, 1.0f, "turnTimer");
 }
 
 void PlayArea_Multiplayer::PlayAutomaticRobot() {
@@ -116,12 +121,10 @@ void PlayArea_Multiplayer::PlayAutomaticRobot() {
     NetworkLogic* net = NetworkLogic::getInstance();
     net->setPreviousPlayer();
     if (!isAuthority()) return;
-    setToucheOff(0);
     const int c = state.currentPlayer;
     drawLives(c);
     net->updateLife(c, playerLife[c]);
-    isAutoPlay = true;
-    if (!isDiceRolled) clickOnDice();
+    if (!isDiceRolled) claimAct(NetworkLogic::ROLL_TAPPED, false);
     else moveCookeryAutomatic();
 }
 

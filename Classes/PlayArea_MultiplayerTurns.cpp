@@ -22,16 +22,14 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
     online::EventCheck check;
     check.localSeat = localPlayerNr;
     check.currentPlayer = state.currentPlayer;
+    check.actsApplied = actsApplied;
     check.rollAwaited = startBarrierPassed && !isDiceRolled && !turnEnded;
     check.offered = offeredNow;
-    check.restoredTurn = restoredTurn;
-    ludo::GameState after = state;
-    ludo::passTurn(after);
-    check.nextPlayer = after.currentPlayer;
     check.moveTaken = heldMoveToken != 0 || turnEnded || (isDiceRolled && !rolling && offeredNow == 0);
+    NetworkLogic* net = NetworkLogic::getInstance();
     for (int s = 1; s <= 4; ++s) {
         check.seatPlaying[s] = state.isPlayerEnable[s];
-        check.seatHasPlayer[s] = seatHasPlayer(s);
+        check.seatIsMember[s] = !net->players[s].isRobot;
         check.playerLife[s] = playerLife[s];
         check.removed[s] = removedSeat[s];
     }
@@ -40,37 +38,35 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
 
 void PlayArea_Multiplayer::applyReceivedEvents() {
     NetworkLogic* net = NetworkLogic::getInstance();
-    int laterDiceSeat = 0;
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
+        if (e.act <= actsApplied) {
+            net->diceEvents.pop_front();  // an act this board has already (the restore brought it)
+            continue;
+        }
         // A roll proves every device has passed the barrier before it.
         if (!startBarrierPassed) passStartBarrier();
         if (turnEnded && !isNextPlayerBarrierPassed) passTurnBarrier();
-        const online::Verdict verdict = online::checkDice(eventCheck(), e.seat, e.value, e.sender);
-        if (verdict == online::Verdict::Later) {
-            laterDiceSeat = e.seat;  // it and all after it wait for this turn to end
-            break;
-        }
+        const online::Verdict verdict = online::checkDice(eventCheck(), e.seat, e.value, e.sender, e.act);
+        if (verdict == online::Verdict::Later) break;  // it and all after it wait for this turn to end
         net->diceEvents.pop_front();
         if (verdict != online::Verdict::Apply) {
-            engine::log("Online board: dice %d for seat %d from %d refused", e.value, e.seat, e.sender);
+            engine::log("Online board: dice %d for seat %d from %d (act %d) refused", e.value, e.seat, e.sender, e.act);
             continue;
         }
-        playReceivedDice(e.value);
+        applyAct(e);
     }
     while (!net->cookeryEvents.empty()) {
         const NetEvent e = net->cookeryEvents.front();
-        online::EventCheck check = eventCheck();
-        check.laterDiceSeat = laterDiceSeat;
-        const online::Verdict verdict = online::checkMove(check, e.seat, e.value, e.sender);
+        const online::Verdict verdict = online::checkMove(eventCheck(), e.seat, e.value, e.sender, e.act);
         if (verdict == online::Verdict::Later) break;
         net->cookeryEvents.pop_front();
         if (verdict == online::Verdict::Hold) {
             heldMoveToken = e.value;
         } else if (verdict == online::Verdict::Apply) {
-            moveCookery(e.value);
+            applyMove(e.value);
         } else {
-            engine::log("Online board: move of token %d for seat %d from %d refused", e.value, e.seat, e.sender);
+            engine::log("Online board: move of token %d for seat %d from %d (act %d) refused", e.value, e.seat, e.sender, e.act);
         }
     }
     while (!net->lifeEvents.empty()) {
@@ -95,12 +91,49 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     while (!net->startTimerEvents.empty()) net->startTimerEvents.pop_front();
 }
 
-void PlayArea_Multiplayer::clickOnDice() {
-    if (!isAuthority() || isDiceRolled || turnEnded || state.isGameOver) return;
+void PlayArea_Multiplayer::clickOnDice() { claimAct(NetworkLogic::ROLL_TAPPED, false); }
+
+void PlayArea_Multiplayer::claimAct(int kind, bool overdue) {
+    if ((!overdue && !isAuthority()) || isDiceRolled || turnEnded || state.isGameOver || claimedAct > actsApplied) return;
+    // Drawn on a copy: the six rules of this device's draw count only if the room keeps the roll.
     SharedDice dice;
-    const int value = ludo::rollDice(state, dice);
-    NetworkLogic::getInstance()->playDice(state.currentPlayer, value);
-    playReceivedDice(value);
+    rollDraft = state;
+    const int value = ludo::rollDice(rollDraft, dice);
+    const int act = actsApplied + 1;
+    if (!NetworkLogic::getInstance()->playDice(state.currentPlayer, value, act, kind)) return;
+    claimedAct = act;
+    setToucheOff(0);
+}
+
+void PlayArea_Multiplayer::applyAct(const NetEvent& e) {
+    actsApplied = e.act;
+    actSender = e.sender;
+    const int c = state.currentPlayer;
+    if (e.sender == localPlayerNr && e.act == claimedAct) {
+        state.rollCount[c] = rollDraft.rollCount[c];
+        state.sixCount = rollDraft.sixCount;
+    }
+    isAutoPlay = e.kind != NetworkLogic::ROLL_TAPPED || NetworkLogic::getInstance()->players[c].isRobot;
+    if (e.kind == NetworkLogic::ROLL_TIMED_OUT || e.kind == NetworkLogic::ROLL_LIVES_OUT) {
+        // A turn left alone costs a life on every device at the same act; the sixth ends the match
+        // for that seat and nothing is rolled.
+        if (playerLife[c] >= 0) playerLife[c] -= 1;
+        drawLives(c);
+        if (e.kind == NetworkLogic::ROLL_LIVES_OUT || playerLife[c] < 0) return livesRanOut(c);
+        if (c == localPlayerNr) showMessage("You run out time.");
+    }
+    playReceivedDice(e.value);
+}
+
+void PlayArea_Multiplayer::livesRanOut(int seat) {
+    isLifeFinish[seat] = true;
+    stopTimer();
+    if (seat == localPlayerNr) {
+        if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
+        DisplayPopup(2);
+    } else {
+        RemovePlayer(seat);
+    }
 }
 
 void PlayArea_Multiplayer::playReceivedDice(int value) {
@@ -127,10 +160,11 @@ void PlayArea_Multiplayer::onChoiceOffered(int offeredTokens) {
     if (heldMoveToken) {
         const int token = heldMoveToken;
         heldMoveToken = 0;
-        if (offeredNow & (1 << token)) return moveCookery(token);
+        if (offeredNow & (1 << token)) return applyMove(token);
         engine::log("Online board: held move of token %d is not offered here", token);
     }
-    if (!isAuthority()) return;
+    // The device whose roll the room kept chooses; the others wait for its move.
+    if (actSender != localPlayerNr) return;
     if (isAutoPlay) {
         if (NetworkLogic::getInstance()->players[state.currentPlayer].isRobot) {
             scheduleOnce([this](float) { moveCookeryAutomatic(); }, engine::Random::getInstance().nextFloat(0, 0.2f), "robotChoice");
@@ -146,10 +180,21 @@ void PlayArea_Multiplayer::onChoiceOffered(int offeredTokens) {
 }
 
 void PlayArea_Multiplayer::moveCookery(int token) {
+    // A single movable token moves on every device by itself; a chosen one goes to the room first.
     if (turnEnded) return;
-    if (localChoiceOpen && localPlayerNr == state.currentPlayer && !sendingChoice) {
-        NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token);
-    }
+    if (!localChoiceOpen) return applyMove(token);
+    localChoiceOpen = false;
+    setToucheOff(0);
+    claimMove(token);
+}
+
+void PlayArea_Multiplayer::claimMove(int token) {
+    if (turnEnded || !(offeredNow & (1 << token)) || claimedMove == actsApplied) return;
+    if (NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token, actsApplied)) claimedMove = actsApplied;
+}
+
+void PlayArea_Multiplayer::applyMove(int token) {
+    if (turnEnded) return;
     localChoiceOpen = false;
     rolling = false;
     offeredNow = 0;
@@ -158,13 +203,7 @@ void PlayArea_Multiplayer::moveCookery(int token) {
     PlayArea::moveCookery(token);
 }
 
-void PlayArea_Multiplayer::moveCookeryEvent(int token) {
-    if (turnEnded || !(offeredNow & (1 << token))) return;
-    NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token);
-    sendingChoice = true;
-    moveCookery(token);
-    sendingChoice = false;
-}
+void PlayArea_Multiplayer::moveCookeryEvent(int token) { claimMove(token); }
 
 void PlayArea_Multiplayer::goNextPlayer() { endTurn(false); }
 void PlayArea_Multiplayer::onRollAgain() { endTurn(true); }
@@ -173,7 +212,6 @@ void PlayArea_Multiplayer::endTurn(bool rollAgain) {
     // One turn end per turn: a capture of several tokens or a late chain cannot end it again.
     if (turnEnded || !startBarrierPassed) return;
     turnEnded = true;
-    restoredTurn = false;
     rolling = false;
     offeredNow = 0;
     localChoiceOpen = false;
@@ -224,7 +262,7 @@ void PlayArea_Multiplayer::goNextPlayerEvent() {
         diceSprite->setTag(1);
     }
     startTimer();
-    if (localPlayerNr == c && !isGameOver && !awaitingTurnAfterRestore) setToucheOn();
+    if (localPlayerNr == c && !isGameOver) setToucheOn();
 }
 
 std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
@@ -234,7 +272,7 @@ std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
 }
 
 bool PlayArea_Multiplayer::boardTakesTouches() const {
-    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && !statisticsShown() && !awaitingTurnAfterRestore &&
+    return boardUsable && startBarrierPassed && !isGameOver && !overlayShown && !statisticsShown() && claimedAct <= actsApplied &&
            localPlayerNr == state.currentPlayer &&
            !turnEnded && (!isDiceRolled || localChoiceOpen);
 }

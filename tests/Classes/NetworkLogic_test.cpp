@@ -268,7 +268,7 @@ TEST(NetworkLogicBarriers, BarriersByPlayerStates) {
     EXPECT_TRUE(none.logic->checkAllPlayerEvent_nextPlayerCompleted());
 }
 
-TEST(NetworkLogicProperties, SeatStatesRoundTripThroughSixtyTwoRoomKeys) {
+TEST(NetworkLogicProperties, SeatStatesRoundTripThroughTheRoomKeys) {
     FakeNetwork net;
     net.fake->enterRoom("r", 2, 2);
     std::vector<PlayerPlayInfo> list(5);
@@ -287,17 +287,19 @@ TEST(NetworkLogicProperties, SeatStatesRoundTripThroughSixtyTwoRoomKeys) {
     }
     net.logic->currentPlayerNr = 2;
     net.logic->prvPlayerNr = 1;
+    net.logic->actCount = 41;
     net.logic->setPlayersPlayInformation(list);
     ASSERT_EQ(net.fake->roomWrites.size(), 1u);
-    EXPECT_EQ(net.fake->roomWrites[0].size(), 62u);
+    EXPECT_EQ(net.fake->roomWrites[0].size(), 63u);  // 15 a seat, the two seat numbers, the act count
     EXPECT_EQ(readInt(net.fake->roomWrites[0], "P3_cookery_current_2"), 32);
     EXPECT_TRUE(readBool(net.fake->roomWrites[0], "P1_isOneTimeGoOut"));
 
-    net.logic->currentPlayerNr = net.logic->prvPlayerNr = 0;
+    net.logic->currentPlayerNr = net.logic->prvPlayerNr = net.logic->actCount = 0;
     const std::vector<PlayerPlayInfo> back = net.logic->getPlayersPlayInformation();
     ASSERT_EQ(back.size(), 5u);
     EXPECT_EQ(net.logic->currentPlayerNr, 2);
     EXPECT_EQ(net.logic->prvPlayerNr, 1);
+    EXPECT_EQ(net.logic->actCount, 41);
     for (int s = 1; s <= 4; ++s) {
         for (int t = 1; t <= 4; ++t) {
             EXPECT_EQ(back[s].cookery_current[t], list[s].cookery_current[t]);
@@ -320,7 +322,7 @@ TEST(NetworkLogicProperties, SeatStatesRoundTripThroughSixtyTwoRoomKeys) {
     EXPECT_EQ(empty[2].playerLife, 0);
     EXPECT_EQ(fresh.logic->currentPlayerNr, 0);
     fresh.logic->setPlayersPlayInformation({PlayerPlayInfo()});
-    EXPECT_EQ(fresh.fake->roomWrites.back().size(), 2u);  // no seat, the two seat numbers
+    EXPECT_EQ(fresh.fake->roomWrites.back().size(), 3u);  // no seat: the two seat numbers, the act count
 }
 
 TEST(NetworkLogicProperties, PlayerInformationPublishesThirteenKeysAndReadsBack) {

@@ -62,15 +62,17 @@ TEST(OnlineRules, PrizesAreTheSinglePrecisionProductsInWholeCoins) {
     EXPECT_EQ(online::prizeForPlace(1, 2, 100), 190);
 }
 
-// Seat 1 is this device, seat 2 a member on its turn, seat 3 a robot, seat 4 a member.
+// Seat 1 is this device, seat 2 a member on its turn, seat 3 a robot, seat 4 a member; act 7
+// was the last applied.
 online::EventCheck board() {
     online::EventCheck b;
     b.localSeat = 1;
     b.currentPlayer = 2;
+    b.actsApplied = 7;
     b.rollAwaited = true;
     for (int s = 1; s <= 4; ++s) {
         b.seatPlaying[s] = true;
-        b.seatHasPlayer[s] = s != 3;
+        b.seatIsMember[s] = s != 3;
         b.playerLife[s] = 3;
     }
     return b;
@@ -79,14 +81,12 @@ online::EventCheck board() {
 TEST(OnlineRules, HostileEventsChangeNothing) {
     using online::Verdict;
     online::EventCheck rolling = board();
-    online::EventCheck choosing = board();
+    online::EventCheck choosing = board();  // act 7 was seat 2's dice; tokens 1 and 3 are offered
     choosing.rollAwaited = false;
     choosing.offered = (1 << 1) | (1 << 3);
-    choosing.nextPlayer = 4;
-    online::EventCheck moved = choosing;  // seat 2 has moved; seat 4's roll waits in the queue
+    online::EventCheck moved = choosing;  // seat 2 has moved; its turn's animations still run
     moved.offered = 0;
     moved.moveTaken = true;
-    moved.laterDiceSeat = 4;
     online::EventCheck robotTurn = board();
     robotTurn.currentPlayer = 3;
     online::EventCheck removedTwo = board();
@@ -99,31 +99,32 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
         Verdict expected;
     };
     const Case cases[] = {
-        {"dice from the seat's device", online::checkDice(rolling, 2, 4, 2), Verdict::Apply},
-        {"dice 0", online::checkDice(rolling, 2, 0, 2), Verdict::Drop},
-        {"dice 7", online::checkDice(rolling, 2, 7, 2), Verdict::Drop},
-        {"dice for another seat", online::checkDice(rolling, 4, 3, 4), Verdict::Drop},
-        {"dice from another device", online::checkDice(rolling, 2, 3, 4), Verdict::Drop},
-        {"dice claiming the local device", online::checkDice(rolling, 2, 3, 1), Verdict::Drop},
-        {"dice from sender 9", online::checkDice(rolling, 2, 3, 9), Verdict::Drop},
-        {"second dice of the turn waits for a bonus roll", online::checkDice(choosing, 2, 3, 2), Verdict::Later},
-        {"next seat's dice during this turn", online::checkDice(choosing, 4, 5, 4), Verdict::Later},
-        {"next seat's dice from another device", online::checkDice(choosing, 4, 5, 2), Verdict::Drop},
-        {"dice for a seat two turns away", online::checkDice(choosing, 3, 5, 4), Verdict::Drop},
-        {"next seat's dice 7", online::checkDice(choosing, 4, 7, 4), Verdict::Drop},
-        {"move behind the next seat's dice", online::checkMove(moved, 4, 2, 4), Verdict::Later},
-        {"move behind that dice from another device", online::checkMove(moved, 4, 2, 2), Verdict::Drop},
-        {"move of token 5 behind that dice", online::checkMove(moved, 4, 5, 4), Verdict::Drop},
-        {"next seat's move with no dice waiting", online::checkMove(choosing, 4, 2, 4), Verdict::Drop},
-        {"second move of this turn", online::checkMove(moved, 2, 1, 2), Verdict::Drop},
-        {"robot dice from a member", online::checkDice(robotTurn, 3, 5, 4), Verdict::Apply},
-        {"robot dice from nobody", online::checkDice(robotTurn, 3, 5, 3), Verdict::Drop},
-        {"move of an offered token", online::checkMove(choosing, 2, 3, 2), Verdict::Apply},
-        {"move of a token not offered", online::checkMove(choosing, 2, 2, 2), Verdict::Drop},
-        {"token 0", online::checkMove(choosing, 2, 0, 2), Verdict::Drop},
-        {"token 5", online::checkMove(choosing, 2, 5, 2), Verdict::Drop},
-        {"move before any roll", online::checkMove(rolling, 2, 1, 2), Verdict::Drop},
-        {"move from another device", online::checkMove(choosing, 2, 1, 4), Verdict::Drop},
+        {"the next act's dice from the seat's device", online::checkDice(rolling, 2, 4, 2, 8), Verdict::Apply},
+        {"the next act's dice from a device that saw the seat drop", online::checkDice(rolling, 2, 4, 4, 8), Verdict::Apply},
+        {"this device's own dice kept by the room", online::checkDice(rolling, 2, 4, 1, 8), Verdict::Apply},
+        {"an act already applied", online::checkDice(rolling, 2, 4, 2, 7), Verdict::Drop},
+        {"an act beyond the next", online::checkDice(rolling, 2, 4, 2, 9), Verdict::Drop},
+        {"an act without a number", online::checkDice(rolling, 2, 4, 2, 0), Verdict::Drop},
+        {"dice 0", online::checkDice(rolling, 2, 0, 2, 8), Verdict::Drop},
+        {"dice 7", online::checkDice(rolling, 2, 7, 2, 8), Verdict::Drop},
+        {"dice for a seat whose turn it is not", online::checkDice(rolling, 4, 3, 4, 8), Verdict::Drop},
+        {"dice for a seat out of the match", online::checkDice(removedTwo, 2, 3, 4, 8), Verdict::Drop},
+        {"dice from a robot's seat number", online::checkDice(rolling, 2, 3, 3, 8), Verdict::Drop},
+        {"dice from sender 9", online::checkDice(rolling, 2, 3, 9, 8), Verdict::Drop},
+        {"the next act while this turn runs waits", online::checkDice(choosing, 4, 5, 4, 8), Verdict::Later},
+        {"the next act while the move animates waits", online::checkDice(moved, 2, 5, 2, 8), Verdict::Later},
+        {"robot dice from a member", online::checkDice(robotTurn, 3, 5, 4, 8), Verdict::Apply},
+        {"move of an offered token", online::checkMove(choosing, 2, 3, 2, 7), Verdict::Apply},
+        {"move by another device for the act", online::checkMove(choosing, 2, 3, 4, 7), Verdict::Apply},
+        {"move of a token not offered", online::checkMove(choosing, 2, 2, 2, 7), Verdict::Drop},
+        {"move of an earlier act", online::checkMove(choosing, 2, 3, 2, 6), Verdict::Drop},
+        {"move of the next act waits behind its dice", online::checkMove(moved, 4, 2, 4, 8), Verdict::Later},
+        {"second move of this act", online::checkMove(moved, 2, 1, 2, 7), Verdict::Drop},
+        {"move for another seat", online::checkMove(choosing, 4, 3, 4, 7), Verdict::Drop},
+        {"token 0", online::checkMove(choosing, 2, 0, 2, 7), Verdict::Drop},
+        {"token 5", online::checkMove(choosing, 2, 5, 2, 7), Verdict::Drop},
+        {"move before the act's roll", online::checkMove(rolling, 2, 1, 2, 7), Verdict::Drop},
+        {"move from a robot's seat number", online::checkMove(choosing, 2, 1, 3, 7), Verdict::Drop},
         {"life for seat 9", online::checkLife(rolling, 9, 2), Verdict::Drop},
         {"life above the current value", online::checkLife(rolling, 2, 4), Verdict::Drop},
         {"life below 0", online::checkLife(rolling, 2, -1), Verdict::Drop},
@@ -136,19 +137,10 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 
-    // Back from a loss, the turn may have been played for this seat by the one who acted for it.
-    online::EventCheck restored = board();
-    restored.currentPlayer = 1;
-    restored.restoredTurn = true;
-    EXPECT_EQ(online::checkDice(restored, 1, 4, 2), Verdict::Apply);
-    EXPECT_EQ(online::checkDice(restored, 1, 4, 3), Verdict::Drop) << "a robot seat has no device";
-    restored.restoredTurn = false;
-    EXPECT_EQ(online::checkDice(restored, 1, 4, 2), Verdict::Drop);
-
     // A move that arrives before this device's own roll animation has offered is held.
     online::EventCheck animating = board();
     animating.rollAwaited = false;
-    EXPECT_EQ(online::checkMove(animating, 2, 1, 2), Verdict::Hold);
+    EXPECT_EQ(online::checkMove(animating, 2, 1, 2, 7), Verdict::Hold);
 }
 
 TEST(OnlineRules, AutoChoiceFollowsItsRulesInOrder) {

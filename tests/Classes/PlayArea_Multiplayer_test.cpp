@@ -98,7 +98,7 @@ protected:
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             testsupport::frames(1);
-            if (i % 20 == 0) std::this_thread::yield();
+            if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }

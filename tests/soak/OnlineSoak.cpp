@@ -5,9 +5,8 @@
 //
 // Every board logs one line per turn start, in seat numbering, so every device that agrees logs
 // the same line. Device 1 is never cut: it witnesses every turn. A device never cut must log
-// exactly the witness's lines; a cut device's lines, between its restores from the room, must be
-// a run of consecutive witness lines (what it shows while cut off, until its restore puts it
-// right, is counted apart). Anything else is a divergence. A match in which no device starts a
+// exactly the witness's lines; a cut device's lines must be witness lines in the witness's order,
+// some skipped (what it shows while cut off, until its restore puts it right, is counted apart). Anything else is a divergence. A match in which no device starts a
 // turn for a long while, a device that stops answering, or a match that does not end is a hang.
 //
 //   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]
@@ -351,13 +350,7 @@ private:
                     note(i, "showed a turn while cut off that never happened, put right by its restore: \"" + t.board + "\"");
                 }
             }
-            size_t from = 0;
-            while (from < online.size()) {
-                size_t to = from;
-                while (to < online.size() && online[to].run == online[from].run) ++to;
-                compareRun(i, witness, online, from, to);
-                from = to;
-            }
+            compareCut(i, witness, online);
         }
     }
 
@@ -380,30 +373,27 @@ private:
         }
     }
 
-    // A run of a cut device (its turns between two restores) is a run of consecutive witness
-    // turns; the first run starts at the first turn. Past the witness's last turn nothing is
+    // A cut device may miss turns (while it is away, and those a restore skips) and shows the turn
+    // it comes back to again, so each turn it shows online must be one the witness showed, the
+    // same as or later than the one it showed before. Past the witness's last turn nothing is
     // compared.
-    void compareRun(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine, size_t from, size_t to) {
-        size_t bestStart = 0, bestLength = 0;
-        const size_t last = from == 0 ? 1 : witness.size();
-        for (size_t start = 0; start < last && start < witness.size(); ++start) {
-            size_t k = 0;
-            while (from + k < to && start + k < witness.size() && witness[start + k].board == mine[from + k].board) ++k;
-            if (from + k == to || start + k == witness.size()) return;  // the whole run, or up to the witness's end
-            if (k > bestLength || (bestLength == 0 && start == 0)) bestStart = start, bestLength = k;
-        }
-        if (witness.empty()) return;
-        if (bestLength == 0) {
-            // Nothing lines up: the run's first turn is shown against the witness's turn logged
-            // nearest in time.
-            size_t nearest = 0;
-            for (size_t s = 0; s < witness.size(); ++s)
-                if (std::abs(witness[s].time - mine[from].time) < std::abs(witness[nearest].time - mine[from].time)) nearest = s;
-            diverged(device, nearest, witness[nearest].board, mine[from].board, mine[from].time);
+    void compareCut(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine) {
+        size_t next = 0;
+        for (const Turn& t : mine) {
+            if (next >= witness.size()) return;
+            size_t k = next == 0 ? 0 : next - 1;
+            while (k < witness.size() && witness[k].board != t.board) ++k;
+            if (k < witness.size()) {
+                next = k + 1;
+                continue;
+            }
+            // Shown against the witness's turn logged nearest in time.
+            size_t nearest = next;
+            for (size_t w = next; w < witness.size(); ++w)
+                if (std::abs(witness[w].time - t.time) < std::abs(witness[nearest].time - t.time)) nearest = w;
+            diverged(device, nearest, witness[nearest].board, t.board, t.time);
             return;
         }
-        const size_t k = bestLength;
-        diverged(device, bestStart + k, witness[bestStart + k].board, mine[from + k].board, mine[from + k].time);
     }
 
     // The devices' logs of a failed match, for whoever looks into it.
