@@ -129,7 +129,7 @@ void NetworkLogic::logLine(int level, const char* format, ...) const {
 // ---- Requests -------------------------------------------------------------------------------------
 
 void NetworkLogic::connect() {
-    client_->connect(userId_, "Android");
+    if (!client_->connect(userId_, "Android")) logLine(1, "connect refused in client state %s", clientStateName(client_->getState()));
     setState(STATE_CONNECTING);
 }
 
@@ -267,7 +267,9 @@ void NetworkLogic::setPreviousPlayer() {
 
 // ---- Listener slots -----------------------------------------------------------------------------------
 
-void NetworkLogic::onDebugOutput(int, const std::string&) {}
+void NetworkLogic::onDebugOutput(int level, const std::string& text) {
+    if (level <= 1) logLine(1, "%s", text.c_str());
+}
 
 void NetworkLogic::onConnectionError(int code) {
     logLine(1, "code: %d", code);

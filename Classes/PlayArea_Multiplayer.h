@@ -168,6 +168,7 @@ private:
     int networkCountdown = 30;
     int64_t lossStartTime = 0;
     float catchUpWait = 0;
+    int lastSeenState = -1;  // the connection state last logged
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 

@@ -1,5 +1,6 @@
 // The online board's loss of connection: the overlay and its countdown, the reconnection, and
 // the restore from the state last published in the room.
+#include <cstdio>
 #include <string>
 
 #include "CommanBridge.h"
@@ -17,6 +18,10 @@ void PlayArea_Multiplayer::watchConnection() {
     NetworkLogic* net = NetworkLogic::getInstance();
     const bool online = CommanBridge::getInstance()->isInternetConnected();
     const NetworkLogic::State s = net->getState();
+    if (s != lastSeenState) {
+        engine::log("Online board: connection state %d (was %d)", s, lastSeenState);
+        lastSeenState = s;
+    }
     if ((!online || s == NetworkLogic::STATE_DISCONNECTED) && !overlayShown && !isGameOver) showNetworkError();
     if (s == NetworkLogic::STATE_DISCONNECTED && online && reconnectWait >= 1.0f) {
         // One attempt a second, one toast a loss.
@@ -27,14 +32,15 @@ void PlayArea_Multiplayer::watchConnection() {
     } else if (s == NetworkLogic::STATE_CONNECTED) {
         net->setLastInput(NetworkLogic::INPUT_REJOIN);
     } else if (s == NetworkLogic::STATE_JOINED && overlayShown && online) {
-        // Back in the room. A board in the middle of its own act keeps it (the room's board is the
-        // last turn's); one behind the room is caught up as soon as it is missing an act.
-        if (!isDiceRolled || net->publishedActCount() > actsApplied) getPlayersInformation();
+        // Back in the room, with what was missed meanwhile on its way (the room replays it). Only
+        // a board behind the room's published one takes that; any other keeps its own.
+        if (net->publishedActCount() > actsApplied) getPlayersInformation();
         hideNetworkError();
     }
 }
 
 void PlayArea_Multiplayer::showNetworkError() {
+    engine::log("Online board: connection lost, reconnecting");
     overlayShown = true;
     networkCountdown = 30;
     lossStartTime = engine::Clock::getInstance().nowMillis();
@@ -48,6 +54,7 @@ void PlayArea_Multiplayer::showNetworkError() {
 }
 
 void PlayArea_Multiplayer::hideNetworkError() {
+    if (overlayShown) engine::log("Online board: connection overlay hidden");
     overlayShown = false;
     networkCountdown = 30;
     unschedule("networkCountdown");
@@ -60,7 +67,9 @@ void PlayArea_Multiplayer::countDownNetwork() {
     const int64_t gone = (engine::Clock::getInstance().nowMillis() - lossStartTime) / 1000;
     const int64_t left = 30 - gone;
     networkCountdown = left < 0 ? 0 : left > 30 ? 30 : static_cast<int>(left);
-    if (networkLabel) networkLabel->setString(std::to_string(networkCountdown));
+    char text[8];
+    std::snprintf(text, sizeof text, "%.2d", networkCountdown);
+    if (networkLabel) networkLabel->setString(text);
     if (networkCountdown >= 1) return;
     hideNetworkError();
     NetworkLogic* net = NetworkLogic::getInstance();

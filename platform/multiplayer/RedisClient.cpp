@@ -199,6 +199,9 @@ bool RedisClient::reconnectAndRejoin() {
 
 void RedisClient::handleLost(uint64_t session, int code) {
     if (session != session_ || session_ == 0) return;
+    // A rejoin of this room takes up the stream after the last entry applied here.
+    resumeRoom_ = room_.name;
+    resumeId_ = lastAppliedId_;
     leaveRoomState();
     inLobby_ = false;
     lobbyWanted_ = false;
@@ -230,17 +233,20 @@ bool RedisClient::startJoin(JoinKind kind, const std::string& name, const RoomOp
         listener_.onDebugOutput(2, std::string("room request refused while ") + clientStateName(state_));
         return false;
     }
-    std::string secret;
+    std::string secret, resumeId;
     if (kind == JoinKind::Rejoin) {
         const auto it = seats_.find(name);
         if (it != seats_.end()) secret = it->second;
+        if (name == resumeRoom_) resumeId = resumeId_;
     }
+    resumeRoom_.clear();
+    resumeId_.clear();
     state_ = ClientState::Joining;
     inLobby_ = false;
     lobbyWanted_ = false;
     const uint64_t session = ++nextSession_;
-    submit([this, kind, name, options, maxPlayers, secret, session, userId = userId_, userName = userName_] {
-        runJoin(kind, name, options, maxPlayers, secret, session, userId, userName);
+    submit([this, kind, name, options, maxPlayers, secret, session, userId = userId_, userName = userName_, resumeId] {
+        runJoin(kind, name, options, maxPlayers, secret, session, userId, userName, resumeId);
     });
     return true;
 }
@@ -273,6 +279,8 @@ void RedisClient::deliverJoin(JoinKind kind, int code, const std::string& text, 
         base_ = roomBase(room_.name);
         seats_[room_.name] = secret_;
         lastRoomName_ = room_.name;
+        lastAppliedId_ = snapshot->replayFrom.empty() ? snapshot->lastId : snapshot->replayFrom;
+        replayUntil_ = snapshot->replayFrom.empty() ? "" : snapshot->lastId;
         inRoom_ = true;
         session_ = session;
         state_ = ClientState::Joined;
@@ -511,6 +519,12 @@ void RedisClient::applyEntry(const StreamEntry& entry) {
     const std::string type = entry.field("t");
     const int actor = std::atoi(entry.field("a").c_str());
     const bool own = actor == localNr_;
+    lastAppliedId_ = entry.id;
+    // Entries missed while away come again after a rejoin; the snapshot already holds the members,
+    // and our own going inactive and coming back are over.
+    const bool replayed = !replayUntil_.empty() && !streamIdAfter(entry.id, replayUntil_);
+    if (!replayed) replayUntil_.clear();
+    if (replayed && own && (type == "leave" || type == "join")) return;
     if (type == "ev") {
         // An event raised under a once key comes back to its sender: that is how it learns it won.
         if (own && entry.field("o") != "1") return;

@@ -30,7 +30,13 @@ struct Snapshot {
     std::string lastId;
     Room room;
     bool openSeat = false;
+    // Back in a room after a lost connection: the reader starts at this earlier position, so the
+    // entries missed while away come too (empty: from lastId).
+    std::string replayFrom;
 };
+
+// Whether stream id `a` ("ms-seq") comes after `b`.
+bool streamIdAfter(const std::string& a, const std::string& b);
 
 class RedisClient final : public Client, public RedisClientControl {
 public:
@@ -138,6 +144,9 @@ private:
     std::vector<RoomSummary> roomList_;
     std::map<std::string, std::string> seats_;  // room name -> our secret there, for rejoins
     std::string lastRoomName_;
+    // The room and the last of its entries applied when the connection was lost, and the position
+    // a replay of missed entries runs up to (main thread).
+    std::string lastAppliedId_, resumeRoom_, resumeId_, replayUntil_;
     std::string serverText_;  // the server's address, as the region list gave it
     bool rejoinAfterConnect_ = false;
 
@@ -167,7 +176,8 @@ private:
     bool call(const std::vector<std::string>& args, Reply& reply, bool inRoom);
     bool raise(uint8_t code, const EventContent& content, const std::string& onceKey);
     void runJoin(JoinKind kind, std::string name, RoomOptions options, int maxPlayers, std::string secret,
-                 uint64_t session, const std::string& userId, const std::string& userName);
+                 uint64_t session, const std::string& userId, const std::string& userName, const std::string& resumeId);
+    bool streamHolds(const std::string& base, const std::string& id);
     bool parseSnapshot(const Reply& reply, Snapshot& out);
     void enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session);
     void leaveRoomContext();

@@ -1,6 +1,7 @@
 // The worker half of the Redis client: the command thread (requests in order, beats, the lobby's
 // room list) and the reader thread (the joined room's stream). Neither calls the listener: they
 // hand closures to service().
+#include <cstdio>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -131,7 +132,8 @@ bool RedisClient::parseSnapshot(const Reply& r, Snapshot& out) {
 }
 
 void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, int maxPlayers, std::string secret,
-                          uint64_t session, const std::string& userId, const std::string& userName) {
+                          uint64_t session, const std::string& userId, const std::string& userName,
+                          const std::string& resumeId) {
     const auto createArgs = [&](const std::string& roomName) {
         return std::vector<std::string>{roomName,
                                         std::to_string(options.maxPlayers),
@@ -224,11 +226,29 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
         return;
     }
     enterRoom(snapshot.room.name, snapshot, session);
+    if (kind == JoinKind::Rejoin && !resumeId.empty() && streamHolds(ctx_.base, resumeId)) snapshot.replayFrom = resumeId;
     post([this, kind, snapshot, session] { deliverJoin(kind, kOk, "", &snapshot, session); });
     // The reader starts after the answer is queued, so nothing of the room overtakes it.
     std::lock_guard<std::mutex> lock(mutex_);
-    readTarget_ = {true, session, ctx_.base, ctx_.nr, ctx_.secret, snapshot.lastId};
+    readTarget_ = {true, session, ctx_.base, ctx_.nr, ctx_.secret,
+                   snapshot.replayFrom.empty() ? snapshot.lastId : snapshot.replayFrom};
     readerWake_.notify_all();
+}
+
+// Every entry after `id` is still in the room's stream (it was not trimmed away meanwhile).
+bool RedisClient::streamHolds(const std::string& base, const std::string& id) {
+    Reply first;
+    if (!call({"XRANGE", base + ":s", "-", "+", "COUNT", "1"}, first, true) || !first.isArray()) return false;
+    if (first.elements.empty()) return true;
+    const Reply& entry = first.elements[0];
+    return entry.isArray() && !entry.elements.empty() && !streamIdAfter(entry.elements[0].str, id);
+}
+
+bool streamIdAfter(const std::string& a, const std::string& b) {
+    unsigned long long am = 0, as = 0, bm = 0, bs = 0;
+    std::sscanf(a.c_str(), "%llu-%llu", &am, &as);
+    std::sscanf(b.c_str(), "%llu-%llu", &bm, &bs);
+    return am != bm ? am > bm : as > bs;
 }
 
 void RedisClient::enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session) {

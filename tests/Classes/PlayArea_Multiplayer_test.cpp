@@ -379,7 +379,8 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
     ASSERT_TRUE(board->canStart());
 
     // Comes back to a room where seat 3 finished first meanwhile, or (a board the room never
-    // took) where nobody did.
+    // took) where nobody did; either way the room's board is some acts ahead of this one.
+    int roomActs = 0;
     auto restoreTo = [&](int finishedSeat) {
         boardtest::host().setConnected(false);
         testsupport::frames(1);
@@ -399,6 +400,7 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
         }
         net->currentPlayerNr = 1;
         net->prvPlayerNr = 1;
+        net->actCount = roomActs += 5;
         net->setPlayersPlayInformation(records);
         ASSERT_TRUE(waitNet([&] { return net->getPlayersPlayInformation()[3].playerWinSequence == (finishedSeat == 3 ? 1 : 0); }));
         boardtest::host().setConnected(true);

@@ -190,6 +190,10 @@ TEST_F(RedisClientTest, ReconnectAndRejoinTakesTheSameSeatBack) {
     EXPECT_FALSE(b.client->reconnectAndRejoin());  // still connected
     dynamic_cast<RedisClientControl*>(b.client.get())->dropConnectionForTests(1200);
     ASSERT_TRUE(until([&] { return b.recorder.lost; }));
+    // While b is away: an event, and a claimed one (which reaches its sender too).
+    a.client->opRaiseEvent(5, {{{1, Value::ofInt(51)}}});
+    a.client->opRaiseEventOnce(6, {{{1, Value::ofInt(61)}}}, "act:1");
+    ASSERT_TRUE(until([&] { return a.recorder.events.size() == 1; }));
     b.recorder.lastJoinCode = -1;
     ASSERT_TRUE(until([&] {
         if (b.client->getState() == ClientState::Disconnected) b.client->reconnectAndRejoin();
@@ -197,6 +201,15 @@ TEST_F(RedisClientTest, ReconnectAndRejoinTakesTheSameSeatBack) {
         return b.recorder.lastJoinCode == 0;
     }, 8000));
     EXPECT_EQ(b.client->getLocalPlayerNr(), 2);
+    // Back in the room, b gets what it missed, in order, and its own going inactive is not
+    // taken for a new loss.
+    ASSERT_TRUE(until([&] { return b.recorder.events.size() == 2; }, 3000));
+    EXPECT_EQ(b.recorder.events[0].second.front().at(1).asInt(), 51);
+    EXPECT_EQ(b.recorder.events[1].second.front().at(1).asInt(), 61);
+    b.recorder.lost = false;
+    until([&] { return false; }, 300);
+    EXPECT_FALSE(b.recorder.lost);
+    EXPECT_EQ(b.client->getState(), ClientState::Joined);
 }
 
 TEST_F(RedisClientTest, AForgedSenderOrABadSecretIsRefused) {
