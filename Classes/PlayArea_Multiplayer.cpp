@@ -262,9 +262,17 @@ void PlayArea_Multiplayer::update(float dt) {
     catchUpWithRoom(dt);
     // Each device passes the start barrier once, on its own flag; the room's start flags stay
     // set, so a device that comes to them late still finds them all.
-    if (!startBarrierPassed && net->checkAllPlayerEventCompleted() && net->getIsInGameRoom()) passStartBarrier();
-    if (startBarrierPassed && turnEnded && !isNextPlayerBarrierPassed && net->checkAllPlayerEvent_nextPlayerCompleted() &&
-        net->getIsInGameRoom()) {
+    // The barriers keep the devices' turns close together; they are not needed for agreement
+    // (the numbered acts wait in order for each board), so a flag lost with a connection holds a
+    // barrier for a while, never for good.
+    const bool waiting = (!startBarrierPassed || (turnEnded && !isNextPlayerBarrierPassed)) && net->getIsInGameRoom();
+    barrierWait = waiting && !overlayShown ? barrierWait + dt : 0;
+    const bool patienceOver = barrierWait > kBarrierPatience;
+    if (patienceOver) engine::log("Online board: a barrier waited %.0f s; going on", barrierWait);
+    if (!startBarrierPassed && (net->checkAllPlayerEventCompleted() || patienceOver) && net->getIsInGameRoom()) {
+        passStartBarrier();
+    } else if (startBarrierPassed && turnEnded && !isNextPlayerBarrierPassed &&
+               (net->checkAllPlayerEvent_nextPlayerCompleted() || patienceOver) && net->getIsInGameRoom()) {
         passTurnBarrier();
     }
 }

@@ -114,6 +114,7 @@ private:
     void restoreCrowns();
     void getPlayersInformation();
     void catchUpWithRoom(float dt);
+    void writeTurnFlag(bool done);
     void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
     // Results and leaving
     void settleResult(int kind);
@@ -169,6 +170,9 @@ private:
     int64_t lossStartTime = 0;
     float catchUpWait = 0;
     int lastSeenState = -1;  // the connection state last logged
+    bool turnFlag = true;    // this device's turn barrier flag as last written
+    static constexpr float kBarrierPatience = 10.0f;  // seconds a barrier waits for a lost flag
+    float barrierWait = 0;
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 

@@ -36,7 +36,16 @@ void PlayArea_Multiplayer::watchConnection() {
         // a board behind the room's published one takes that; any other keeps its own.
         if (net->publishedActCount() > actsApplied) getPlayersInformation();
         hideNetworkError();
+        // The barrier flags written while the connection was going may never have reached the
+        // room: this device says again where it stands.
+        if (startBarrierPassed) net->setPlayerEventCompleted(localPlayerNr, true);
+        writeTurnFlag(turnFlag);
     }
+}
+
+void PlayArea_Multiplayer::writeTurnFlag(bool done) {
+    turnFlag = done;
+    NetworkLogic::getInstance()->setPlayerEvent_nextPlayerCompleted(localPlayerNr, done);
 }
 
 void PlayArea_Multiplayer::showNetworkError() {
@@ -140,7 +149,7 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     claimedAct = claimedMove = actSender = 0;
     // This device stands at the start of the restored turn: whoever still waits at the barrier
     // before it must not wait for this device.
-    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
+    writeTurnFlag(true);
 
     // Removals missed while away come back from the tokens' removed tag.
     for (int s = 1; s <= 4; ++s) {

@@ -119,8 +119,7 @@ void PlayArea_Multiplayer::settleResult(int kind) {
     CommanBridge::getInstance()->SetBoolUserDefault("isStartPlay", false);
     scheduleOnce([](float) { CommanBridge::getInstance()->showFullAd(); }, 0.2f, "showAd");
     // A device with its result no longer speaks for anyone.
-    NetworkLogic* net = NetworkLogic::getInstance();
-    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
+    writeTurnFlag(true);
 }
 
 void PlayArea_Multiplayer::onBoardTouch(const std::vector<engine::Touch*>& touches) {

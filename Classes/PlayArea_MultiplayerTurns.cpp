@@ -137,13 +137,12 @@ void PlayArea_Multiplayer::livesRanOut(int seat) {
 }
 
 void PlayArea_Multiplayer::playReceivedDice(int value) {
-    NetworkLogic* net = NetworkLogic::getInstance();
     state.diceValue = value;
     // Every device keeps the six rules of the roller.
     if (value == 6) state.isOneTimeGoOut[state.currentPlayer] = true;
     isTurnAdvancedHere = false;
     isNextPlayerBarrierPassed = false;
-    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, false);
+    writeTurnFlag(false);
     isDiceRolled = true;
     rolling = true;
     offeredNow = 0;
@@ -227,7 +226,7 @@ void PlayArea_Multiplayer::endTurn(bool rollAgain) {
         advanceSeat(rollAgain);
         publishBoard();
     }
-    net->setPlayerEvent_nextPlayerCompleted(localPlayerNr, true);
+    writeTurnFlag(true);
 }
 
 void PlayArea_Multiplayer::advanceSeat(bool rollAgain) {

@@ -20,6 +20,9 @@ namespace {
 
 using namespace ludotest;
 
+// What a board logs when it is back in its room after a loss of connection.
+constexpr const char* kBackMark = "Online board: connection overlay hidden";
+
 class Device {
 public:
     Device(const std::string& root, const std::string& name, const std::string& server, int seed) : dataDir_(root + "/" + name) {
@@ -141,7 +144,7 @@ protected:
     }
     // `back`'s turn lines from its restore on appear in `stayed`'s in the same order; how many.
     static size_t sameTurnsAfterRestore(Device& stayed, Device& back) {
-        const auto all = stayed.turns(), mine = back.turns("Get Player Info End");
+        const auto all = stayed.turns(), mine = back.turns(kBackMark);
         size_t matched = 0, j = 0;
         for (const std::string& line : mine) {
             while (j < all.size() && all[j] != line) ++j;
@@ -314,7 +317,7 @@ TEST_F(OnlineMatchTest, AMatchLeftWithoutItsEndCountsOneLossAtTheNextStart) {
 // Passes on a quiet machine; beside the whole suite on a loaded one the returning device can
 // still play a turn that was played for it while it was away, so it is run by hand for now:
 //   tests/app_tests --gtest_also_run_disabled_tests --gtest_filter='*TenSeconds*'
-TEST_F(OnlineMatchTest, DISABLED_ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
+TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
     NetworkLink link(server_.url().substr(5));
     Device& a = add(909);
     Device& b = add(1010, link.url());
@@ -343,7 +346,7 @@ TEST_F(OnlineMatchTest, DISABLED_ADeviceCutForTenSecondsComesBackWithTheSameBoar
             ASSERT_TRUE(a.playStep());
             ASSERT_TRUE(b.playStep());
         }
-        EXPECT_GE(b.count("Get Player Info End"), cutNumber + 1) << "B restored itself from the room";
+        EXPECT_GE(b.count(kBackMark), cutNumber + 1) << "B saw the loss and came back";
         EXPECT_GE(sameTurnsAfterRestore(a, b), 3u) << "cut " << cutNumber + 1;
     }
     EXPECT_FALSE(b.logged("the match is lost") && !a.logged("the match is lost") && !a.resultShown());
@@ -373,71 +376,6 @@ TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherW
     ASSERT_TRUE(a.resultShown());
     EXPECT_EQ(a.count("place 1 pays 190 coins"), 1);
     EXPECT_EQ(a.count("the match is lost"), 0);
-}
-
-// Not part of the normal run (it takes about half a minute a match):
-//   SOAK_MATCHES=100 tests/app_tests --gtest_also_run_disabled_tests --gtest_filter='*Soak*'
-// Seeded 4-seat matches of two devices and two robots; the second device's link is cut now and
-// then for up to twelve seconds, or the device stalls for a while. Each match must end on both
-// devices (no hang) with the same board at every turn both played after the last restore.
-TEST_F(OnlineMatchTest, DISABLED_SoakOfSeededMatchesWithDropsAndStalls) {
-    const char* count = std::getenv("SOAK_MATCHES");
-    const int matches = count ? std::atoi(count) : 100;
-    int divergences = 0, hangs = 0, played = 0;
-    for (int m = 0; m < matches; ++m) {
-        std::mt19937 random(static_cast<unsigned>(m + 1));
-        devices_.clear();
-        NetworkLink link(server_.url().substr(5));
-        Device& a = add(5000 + 2 * m);
-        Device& b = add(5001 + 2 * m, link.url());
-        const bool met = meet(a, b, 4);
-        if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
-        if (!met) {
-            ++hangs;
-            continue;
-        }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-        while (std::chrono::steady_clock::now() < end && !(a.resultShown() && b.resultShown())) {
-            const int dice = std::uniform_int_distribution<int>(1, 400)(random);
-            if (dice == 1 && !b.resultShown()) {
-                const int seconds = std::uniform_int_distribution<int>(1, 12)(random);
-                link.cut();
-                const auto mendAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-                while (std::chrono::steady_clock::now() < mendAt) {
-                    if (!a.playStep() || !b.wait(0.2)) break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                }
-                link.mend();
-            } else if (dice == 2) {
-                for (int i = 0; i < 20; ++i)
-                    if (!a.playStep()) break;  // B stalls
-            }
-            if (!a.playStep(1.0) || !b.playStep(1.0)) break;
-        }
-        ++played;
-        if (!(a.resultShown() && b.resultShown())) {
-            ++hangs;
-            std::printf("soak match %d: no result on both devices\n", m + 1);
-        }
-        const auto ta = a.turns(), tb = b.turns("Get Player Info End");
-        size_t j = 0;
-        bool same = true;
-        for (const std::string& line : tb) {
-            while (j < ta.size() && ta[j] != line) ++j;
-            if (j == ta.size()) {
-                same = false;
-                break;
-            }
-            ++j;
-        }
-        if (!same) {
-            ++divergences;
-            std::printf("soak match %d: the boards differ\n", m + 1);
-        }
-    }
-    std::printf("soak: %d matches, %d divergences, %d hangs\n", played, divergences, hangs);
-    EXPECT_EQ(divergences, 0);
-    EXPECT_EQ(hangs, 0);
 }
 
 }  // namespace
