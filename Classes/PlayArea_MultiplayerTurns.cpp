@@ -41,7 +41,9 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
         if (e.act <= actsApplied) {
-            net->diceEvents.pop_front();  // an act this board has already (the restore brought it)
+            // An act this board has already (a restore brought it), or none at all.
+            if (e.act == 0) engine::log("Online board: dice %d for seat %d from %d without an act refused", e.value, e.seat, e.sender);
+            net->diceEvents.pop_front();
             continue;
         }
         // A roll proves every device has passed the barrier before it.

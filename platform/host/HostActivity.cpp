@@ -181,9 +181,11 @@ std::string HostActivity::storedDeviceId() {
         deviceId_ = randomDeviceId();
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        std::ofstream out(file, std::ios::trunc);
-        out << deviceId_ << "\n";
-        if (!out) engine::log("host: cannot store the device id in %s", file.c_str());
+        // Whole or not at all: a crash while writing must not leave an empty id to be read back.
+        const std::string text = deviceId_ + "\n";
+        std::string error;
+        if (!engine::writeFileAtomically(file, text.data(), text.size(), &error))
+            engine::log("host: cannot store the device id in %s: %s", file.c_str(), error.c_str());
     }
     return deviceId_;
 }

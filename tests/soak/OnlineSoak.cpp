@@ -62,11 +62,9 @@ private:
     std::streamoff offset_ = 0;
 };
 
-// One turn start as a device logged it: the board ("seat S: squares/tags ...") and which of the
-// device's runs (split at each restore from the room) it belongs to.
+// One turn start as a device logged it: the board ("seat S: squares/tags ...") and when.
 struct Turn {
     std::string board;
-    int run = 0;
     double time = 0;
     bool offline = false;  // logged while the device was cut off, or soon after before it restored
 };
@@ -81,7 +79,6 @@ struct Device {
     std::unique_ptr<LudoDevice> ludo;
     std::unique_ptr<LogTail> log;
     std::vector<Turn> turns;
-    int run = 0;
     bool everCut = false, awaitsRestore = false, result = false, gone = false;
     int pausedSteps = 0, cutSteps = 0, idleSteps = 0;
     int graceSteps = 0;  // after a cut is mended, the time a restore may take
@@ -304,14 +301,13 @@ private:
         for (auto& d : devices_) {
             for (const std::string& line : d->log->fresh()) {
                 if (line.find(kRestoreMark) != std::string::npos) {
-                    ++d->run;
                     d->awaitsRestore = false;
                     ++out_.restores;
                 }
                 const size_t at = line.find(kTurnMark);
                 const size_t seat = at == std::string::npos ? at : line.find(" seat ", at);
                 if (seat == std::string::npos) continue;
-                d->turns.push_back({line.substr(seat + 1), d->run, out_.gameTime, d->cutSteps > 0 || d->awaitsRestore});
+                d->turns.push_back({line.substr(seat + 1), out_.gameTime, d->cutSteps > 0 || d->awaitsRestore});
                 progress = true;
             }
         }
