@@ -34,7 +34,7 @@ struct NetEvent {
     int value = 0;
     int sender = 0;
     int act = 0;   // 0: an event outside the numbered acts
-    int kind = 0;  // dice: NetworkLogic::ROLL_TAPPED, ROLL_TIMED_OUT or ROLL_LIVES_OUT
+    int kind = 0;  // how a dice or move came about: ROLL_TAPPED, ROLL_TIMED_OUT or ROLL_LIVES_OUT
 };
 
 struct FloatPairEvent {
@@ -157,7 +157,7 @@ public:
     // raised under it and hands it back to its sender too. False when nothing could be raised.
     enum RollKind { ROLL_TAPPED = 0, ROLL_TIMED_OUT = 1, ROLL_LIVES_OUT = 2 };
     bool playDice(int seat, int dice, int act = 0, int kind = ROLL_TAPPED);
-    bool moveCookery(int seat, int token, int act = 0);
+    bool moveCookery(int seat, int token, int act = 0, int kind = ROLL_TAPPED);
     void updateLife(int seat, int lives);
     void removePlayer(int seat);
     void startTimer(int seat);

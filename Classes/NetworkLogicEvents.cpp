@@ -80,10 +80,11 @@ bool NetworkLogic::playDice(int seat, int dice, int act, int kind) {
                  "act:" + std::to_string(act));
 }
 
-bool NetworkLogic::moveCookery(int seat, int token, int act) {
+bool NetworkLogic::moveCookery(int seat, int token, int act, int kind) {
     if (act <= 0) return raise(EVENT_MOVE_COOKERY, {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}});
     // The move belongs to the dice of the same act: its own key, so a dice and its move both go.
-    return raise(EVENT_MOVE_COOKERY, {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}, {2, Value::ofInt(act)}},
+    return raise(EVENT_MOVE_COOKERY,
+                 {{0, Value::ofInt(seat)}, {1, Value::ofInt(token)}, {2, Value::ofInt(act)}, {3, Value::ofInt(kind)}},
                  "move:" + std::to_string(act));
 }
 

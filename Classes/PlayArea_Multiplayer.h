@@ -81,6 +81,8 @@ private:
     void livesRanOut(int seat);
     void claimMove(int token);
     void applyMove(int token);
+    void applyMoveAct(int token, int kind);
+    bool chargeTimeOut(int seat, int kind);
     void playReceivedDice(int value);
     void endTurn(bool rollAgain);
     void advanceSeat(bool rollAgain);
@@ -147,12 +149,13 @@ private:
     ludo::GameState rollDraft;
     static constexpr int kOverdueChecks = 5;  // seconds past the time-out before any device plays
     int overdueChecks = 0;
-    bool moveTimeoutCharged = false;
     bool rolling = false;
     int offeredNow = 0;
     bool localChoiceOpen = false;
     bool sendingChoice = false;
     int heldMoveToken = 0;
+    int heldMoveKind = 0;
+    int autoMoveKind = 0;  // how the automatic move about to be raised came about
     bool isGameOver = false;
     bool isResultShown = false;
     bool quitAnswered = false;

@@ -22,7 +22,7 @@ void PlayArea_Multiplayer::startTimer() {
     isAutoPlay = false;
     isDiceRolled = false;
     overdueChecks = 0;
-    moveTimeoutCharged = false;
+    autoMoveKind = NetworkLogic::ROLL_TAPPED;
     stopTimer();
     NetworkLogic* net = NetworkLogic::getInstance();
     net->setPreviousPlayer();
@@ -101,13 +101,10 @@ void PlayArea_Multiplayer::PlayAutomatic() {
                                               : NetworkLogic::ROLL_TIMED_OUT;
         claimAct(kind, overdue);
     } else {
-        if (person && !moveTimeoutCharged && playerLife[c] >= 1) {
-            moveTimeoutCharged = true;
-            playerLife[c] -= 1;
-            drawLives(c);
-            net->updateLife(c, playerLife[c]);
-            if (c == localPlayerNr) showMessage("You run out time.");
-        }
+        // The life goes with the move the room keeps, the same way.
+        autoMoveKind = !person ? NetworkLogic::ROLL_TAPPED
+                       : playerLife[c] <= 0 ? NetworkLogic::ROLL_LIVES_OUT
+                                            : NetworkLogic::ROLL_TIMED_OUT;
         isAutoPlay = true;
         moveCookeryAutomatic();
     }

@@ -65,8 +65,9 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
         net->cookeryEvents.pop_front();
         if (verdict == online::Verdict::Hold) {
             heldMoveToken = e.value;
+            heldMoveKind = e.kind;
         } else if (verdict == online::Verdict::Apply) {
-            applyMove(e.value);
+            applyMoveAct(e.value, e.kind);
         } else {
             engine::log("Online board: move of token %d for seat %d from %d (act %d) refused", e.value, e.seat, e.sender, e.act);
         }
@@ -116,15 +117,22 @@ void PlayArea_Multiplayer::applyAct(const NetEvent& e) {
         state.sixCount = rollDraft.sixCount;
     }
     isAutoPlay = e.kind != NetworkLogic::ROLL_TAPPED || NetworkLogic::getInstance()->players[c].isRobot;
-    if (e.kind == NetworkLogic::ROLL_TIMED_OUT || e.kind == NetworkLogic::ROLL_LIVES_OUT) {
-        // A turn left alone costs a life on every device at the same act; the sixth ends the match
-        // for that seat and nothing is rolled.
-        if (playerLife[c] >= 0) playerLife[c] -= 1;
-        drawLives(c);
-        if (e.kind == NetworkLogic::ROLL_LIVES_OUT || playerLife[c] < 0) return livesRanOut(c);
-        if (c == localPlayerNr) showMessage("You run out time.");
-    }
+    if (chargeTimeOut(c, e.kind)) return;
     playReceivedDice(e.value);
+}
+
+bool PlayArea_Multiplayer::chargeTimeOut(int seat, int kind) {
+    // A turn left alone costs a life on every device at the same act; the sixth ends the match for
+    // that seat instead of the roll or move. True when the seat is out.
+    if (kind != NetworkLogic::ROLL_TIMED_OUT && kind != NetworkLogic::ROLL_LIVES_OUT) return false;
+    if (playerLife[seat] >= 0) playerLife[seat] -= 1;
+    drawLives(seat);
+    if (kind == NetworkLogic::ROLL_LIVES_OUT || playerLife[seat] < 0) {
+        livesRanOut(seat);
+        return true;
+    }
+    if (seat == localPlayerNr) showMessage("You run out time.");
+    return false;
 }
 
 void PlayArea_Multiplayer::livesRanOut(int seat) {
@@ -161,7 +169,7 @@ void PlayArea_Multiplayer::onChoiceOffered(int offeredTokens) {
     if (heldMoveToken) {
         const int token = heldMoveToken;
         heldMoveToken = 0;
-        if (offeredNow & (1 << token)) return applyMove(token);
+        if (offeredNow & (1 << token)) return applyMoveAct(token, heldMoveKind);
         engine::log("Online board: held move of token %d is not offered here", token);
     }
     // The device whose roll the room kept chooses; the others wait for its move.
@@ -186,12 +194,18 @@ void PlayArea_Multiplayer::moveCookery(int token) {
     if (!localChoiceOpen) return applyMove(token);
     localChoiceOpen = false;
     setToucheOff(0);
+    autoMoveKind = NetworkLogic::ROLL_TAPPED;
     claimMove(token);
 }
 
 void PlayArea_Multiplayer::claimMove(int token) {
     if (turnEnded || !(offeredNow & (1 << token)) || claimedMove == actsApplied) return;
-    if (NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token, actsApplied)) claimedMove = actsApplied;
+    if (NetworkLogic::getInstance()->moveCookery(state.currentPlayer, token, actsApplied, autoMoveKind)) claimedMove = actsApplied;
+}
+
+void PlayArea_Multiplayer::applyMoveAct(int token, int kind) {
+    if (chargeTimeOut(state.currentPlayer, kind)) return;
+    applyMove(token);
 }
 
 void PlayArea_Multiplayer::applyMove(int token) {

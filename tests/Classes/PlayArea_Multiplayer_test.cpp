@@ -157,6 +157,39 @@ TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
     EXPECT_EQ(my_info.Coin, 900);
 }
 
+TEST_F(OnlineBoardTest, APlayerWhoRollsButNeverChoosesLosesALifePerTurnAndTheSixthEndsIt) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    // The dice is tapped on every turn of this seat; a token never is, so whenever there is a
+    // choice to make the turn times out while it waits for one.
+    int lastLives = 5, timedOutChoices = 0;
+    const bool over = play([&] {
+        if (board->lives(1) != lastLives) {
+            EXPECT_EQ(board->lives(1), lastLives - 1) << "one life per time-out";
+            lastLives = board->lives(1);
+            ++timedOutChoices;
+        }
+        if (board->resultShown()) return true;
+        if (inputOn() && board->game().currentPlayer == 1 && board->diceSprite->getTag() == 1 &&
+            board->diceSprite->getNumberOfRunningActions() == 0 && !board->game().isGameOver)
+            tap(board->diceSprite);
+        return false;
+    }, 60 * 60 * 60);
+    ASSERT_TRUE(over);
+    if (board->place(1) == 0) {
+        // Out of lives: five lost to time-outs of the choice, the sixth put the seat out.
+        EXPECT_EQ(board->lives(1), -1);
+        EXPECT_EQ(timedOutChoices, 6);
+        EXPECT_EQ(board->shownPopup(), 2);
+        EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    } else {
+        EXPECT_EQ(board->shownPopup(), 1) << "finished before the lives ran out";
+        EXPECT_GE(board->lives(1), 0);
+    }
+    EXPECT_EQ(board->lives(2), 5);
+}
+
 TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
