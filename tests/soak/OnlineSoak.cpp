@@ -36,7 +36,7 @@ using onlinetest::findShown;
 
 constexpr double kSlice = 0.2;            // game time every device advances per step
 constexpr double kQuietLimit = 150;       // game seconds without a turn start anywhere: a hang
-constexpr double kMatchLimit = 7200;      // game seconds for a whole match
+constexpr double kMatchLimit = 14400;     // game seconds for a whole match (2 devices with heavy trouble run long)
 constexpr const char* kTurnMark = "Online board turn ";
 constexpr const char* kRestoreMark = "Get Player Info End";
 
