@@ -14,6 +14,7 @@
 
 #include "LudoProcess.h"
 #include "NetworkLink.h"
+#include "support/OnlineDevices.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
 namespace {
@@ -23,35 +24,14 @@ using namespace ludotest;
 // What a board logs when it is back in its room after a loss of connection.
 constexpr const char* kBackMark = "Online board: connection overlay hidden";
 
-class Device {
+class Device : public onlinetest::LudoDevice {
 public:
-    Device(const std::string& root, const std::string& name, const std::string& server, int seed) : dataDir_(root + "/" + name) {
-        std::system(("mkdir -p " + dataDir_).c_str());
-        std::ofstream(dataDir_ + "/UserDefault.json")
-            << "{\"values\": {\"MultiplayerServer\": {\"type\": \"string\", \"value\": \"" << server << "\"}}}";
-        process_ = std::make_unique<LudoProcess>(dataDir_, seed);
-    }
-    LudoProcess& process() { return *process_; }
-    std::vector<Shown> look() {
-        last_ = process_->dump();
-        return shownNodes(last_);
-    }
-    std::string layer() { return process_->dump().get("layer").to_str(); }
-    bool tap(const Shown& n) {
-        char line[64];
-        std::snprintf(line, sizeof line, "tap %.1f %.1f", n.x, n.y);
-        return process_->command(line);
-    }
-    bool tapOn(const std::string& what) {
-        const auto nodes = look();
-        const Shown* n = findShown(nodes, what);
-        return n && tap(*n);
-    }
-    bool wait(double seconds) { return process_->command("wait " + std::to_string(seconds)); }
+    Device(const std::string& root, const std::string& name, const std::string& server, int seed)
+        : LudoDevice(root + "/" + name, seed, server) {}
     // The board's turn lines ("seat S: squares/tags ...") in order.
     // With `after`: only those logged after the last line holding it.
     std::vector<std::string> turns(const std::string& after = "") const {
-        std::ifstream err(dataDir_ + ".err");
+        std::ifstream err(dataDir() + ".err");
         std::vector<std::string> out;
         std::string line;
         while (std::getline(err, line)) {
@@ -65,7 +45,7 @@ public:
     }
     bool logged(const std::string& fragment) const { return count(fragment) > 0; }
     int count(const std::string& fragment) const {
-        std::ifstream err(dataDir_ + ".err");
+        std::ifstream err(dataDir() + ".err");
         std::string line;
         int n = 0;
         while (std::getline(err, line)) n += line.find(fragment) != std::string::npos;
@@ -83,14 +63,7 @@ public:
     }
     // One look and at most one tap of a player who plays every turn at once.
     bool playStep(double idle = 0.2) {
-        const auto nodes = look();
-        const Shown* next = nullptr;
-        for (const Shown& n : nodes) {
-            const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
-            if (dice && n.tag == 1 && n.actions == 0) next = &n;
-        }
-        for (const Shown& n : nodes)
-            if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
+        const Shown* next = onlinetest::nextPlayTarget(look());
         if (next && !tap(*next)) return false;
         return wait(next ? 0.3 : idle);
     }
@@ -98,25 +71,15 @@ public:
         const auto nodes = look();
         return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
     }
-    const std::string& dataDir() const { return dataDir_; }
-    // The program again on the same data folder, as after the phone restarted it.
-    void restart(int seed) {
-        process_->kill();
-        process_ = std::make_unique<LudoProcess>(dataDir_, seed);
-    }
     int storedInt(const std::string& key) const {
         std::stringstream text;
-        text << std::ifstream(dataDir_ + "/UserDefault.json").rdbuf();
+        text << std::ifstream(dataDir() + "/UserDefault.json").rdbuf();
         Json v;
         picojson::parse(v, text.str());
         const Json& entry = v.get("values").get(key);
         return entry.get("value").is<double>() ? int(entry.get("value").get<double>()) : 0;
     }
 
-private:
-    std::string dataDir_;
-    std::unique_ptr<LudoProcess> process_;
-    Json last_;
 };
 
 class OnlineMatchTest : public ::testing::Test {

@@ -96,16 +96,9 @@ bool isResult(const std::vector<Shown>& nodes) {
     return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
 }
 
-// One look and at most one tap of a player who plays every turn at once: the dice when it waits
-// for this device, otherwise a token offered to it.
+// One look and at most one tap of a player who plays every turn at once.
 bool playStep(LudoDevice& d, const std::vector<Shown>& nodes) {
-    const Shown* next = nullptr;
-    for (const Shown& n : nodes) {
-        const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
-        if (dice && n.tag == 1 && n.actions == 0) next = &n;
-    }
-    for (const Shown& n : nodes)
-        if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
+    const Shown* next = onlinetest::nextPlayTarget(nodes);
     return !next || d.tap(*next);
 }
 

@@ -28,6 +28,19 @@ using ludotest::findShown;
 using ludotest::shownNodes;
 
 // One device: a ludo process on a fresh data folder whose settings name the server.
+// What a player who plays every turn at once taps next: the dice when it waits for this device,
+// otherwise a token offered to it; null when nothing is for this device.
+inline const Shown* nextPlayTarget(const std::vector<Shown>& nodes) {
+    const Shown* next = nullptr;
+    for (const Shown& n : nodes) {
+        const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
+        if (dice && n.tag == 1 && n.actions == 0) next = &n;
+    }
+    for (const Shown& n : nodes)
+        if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
+    return next;
+}
+
 class LudoDevice {
 public:
     LudoDevice(const std::string& dataDir, int seed, const std::string& server) : dataDir_(dataDir) {
@@ -43,6 +56,11 @@ public:
 
     bool running() const { return process_->running(); }
     ludotest::LudoProcess& process() { return *process_; }
+    // The program again on the same data folder, as after the phone restarted it.
+    void restart(int seed) {
+        process_->kill();
+        process_ = std::make_unique<ludotest::LudoProcess>(dataDir_, seed);
+    }
     const std::string& dataDir() const { return dataDir_; }
     // What the program wrote to standard error (its log).
     std::string log() const {
