@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "AdNetwork.h"
-#include "FacebookBridge.h"
+#include "shell/AdNetwork.h"
+#include "shell/FacebookBridge.h"
 #include "ExitQuestion.h"
-#include "GameApp.h"
+#include "shell/GameApp.h"
 #include "Options.h"
-#include "RatePopup.h"
+#include "setup/RatePopup.h"
 #include "ScriptRunner.h"
-#include "SplashScreen.h"
+#include "home/SplashScreen.h"
 #include "engine/media/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/ui/DemoScene.h"

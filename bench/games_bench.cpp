@@ -9,10 +9,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "ComputerPlayer.h"
-#include "GameGlobals.h"
-#include "PlayArea_1.h"
-#include "PlayArea_Snack.h"
+#include "rules/ComputerPlayer.h"
+#include "shell/GameGlobals.h"
+#include "boards/PlayArea_1.h"
+#include "boards/PlayArea_Snack.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"

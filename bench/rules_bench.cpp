@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "LudoRules.h"
-#include "PlayArea_5_PL.h"
+#include "rules/LudoRules.h"
+#include "boards/PlayArea_5_PL.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // splash's one second between the preload (0.5 s) and the home screen (1.5 s).
 #include <benchmark/benchmark.h>
 
-#include "SplashScreenPictures.h"
+#include "home/SplashScreenPictures.h"
 #include "engine/base/Ref.h"
 #include "engine/media/TextureCache.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "AdConfigParser.h"
+#include "shell/AdConfigParser.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

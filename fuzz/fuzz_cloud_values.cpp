@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Database.h"
+#include "shell/Database.h"
 #include "FuzzSupport.h"
-#include "GameGlobals.h"
+#include "shell/GameGlobals.h"
 #include "engine/base/SettingsStore.h"
 #include "platform/clouddb/Value.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "GameApp.h"
+#include "shell/GameApp.h"
 #include "engine/base/Base64.h"
 #include "engine/media/Image.h"
 

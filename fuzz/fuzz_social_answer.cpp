@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FacebookBridge.h"
+#include "shell/FacebookBridge.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,0 +1,283 @@
+// The online board's start-up and match start, its seats and the per-frame step.
+#include "online/PlayArea_Multiplayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/CommanBridge.h"
+#include "shell/Database.h"
+#include "shell/GameApp.h"
+#include "shell/GameGlobals.h"
+#include "home/MainScreen.h"
+#include "online/NetworkLogic.h"
+#include "boards/SettingPanel.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+PlayAreaSetup onlineSetup() {
+    PlayAreaSetup setup;
+    setup.removedMarkPattern = "PA_Multy_Char_4_%d.png";
+    setup.hasRemovePlayer = false;
+    return setup;
+}
+
+std::string numbered(const char* format, int a, int b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+engine::Scene* PlayArea_Multiplayer::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (PlayArea_Multiplayer* layer = PlayArea_Multiplayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+PlayArea_Multiplayer* PlayArea_Multiplayer::create() { return engine::createAutoreleased<PlayArea_Multiplayer>(); }
+
+PlayArea_Multiplayer::PlayArea_Multiplayer() : PlayArea(onlineSetup()) {}
+
+bool PlayArea_Multiplayer::init() {
+    NetworkLogic* net = NetworkLogic::getInstance();
+    localPlayerNr = net->localPlayerNr;
+    startPlayerCount = TotalNoPlayer;
+    for (int s = 1; s <= 4; ++s) startPlayerEnable[s] = isPlayerEnable[s];
+    colours = online::seatColours(multiPlayerSelectedColor, localPlayerNr);
+
+    int enabled = 0;
+    for (int s = 1; s <= 4; ++s) enabled += isPlayerEnable[s];
+    const bool seatOk = localPlayerNr >= 1 && localPlayerNr <= TotalNoPlayer && TotalNoPlayer <= 4 &&
+                        isPlayerEnable[localPlayerNr] && enabled >= 2;
+    const int index = LobbyEntryIndex;
+    entryFee = index >= 0 && index < static_cast<int>(LobbyEntryValue.size()) ? LobbyEntryValue[index] : -1;
+    const bool feeOk = entryFee >= 0 && my_info.Coin >= entryFee;
+    if (!seatOk || !feeOk) {
+        engine::log("Online board cannot start: local seat %d of %d, %d seats on, fee %d for %d coins", localPlayerNr,
+                    TotalNoPlayer, enabled, entryFee, my_info.Coin);
+        for (int s = 1; s <= 4; ++s) isPlayerEnable[s] = false;
+    }
+    // Stale events of an earlier match must not act on this one.
+    net->clearReceivedEvents();
+
+    if (!PlayArea::init()) return false;
+    if (!seatOk || !feeOk) {
+        showMessage(seatOk ? "Not enough coins for this table." : "This match cannot start.");
+        net->opLeaveRoom();
+        net->disconnect();
+        TotalNoPlayer = startPlayerCount;
+        for (int s = 1; s <= 4; ++s) isPlayerEnable[s] = startPlayerEnable[s];
+        scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(MainScreen::createScene()); }, 1.5f,
+                     "leaveUnstarted");
+        return true;
+    }
+    boardUsable = true;
+
+    CommanBridge::getInstance()->SetBoolUserDefault("isStartPlay", true);
+    my_info.Coin -= entryFee;
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+
+    auto* touches = engine::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event*) { onBoardTouch(t); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+
+    if (settingPanel) settingPanel->setScale(0);
+    messageBox = engine::Sprite::create("MessageBox.png");
+    if (messageBox) {
+        messageBox->setPosition(320 * ViewResolutionSize.width / screenSize.width, 100 * ViewResolutionSize.height / screenSize.height);
+        messageBox->setOpacity(0);
+        messageLabel = engine::Label::createWithTTF("", "ARLRDBD.ttf", 30);
+        messageLabel->setPosition(messageBox->getContentSize().width / 2, messageBox->getContentSize().height / 2);
+        messageLabel->setOpacity(0);
+        messageBox->addChild(messageLabel);
+        addChild(messageBox, 100);
+    }
+    startPlayArea_Multiplayer();
+    createPlayerStaticticPopup();
+    scheduleUpdate();
+    return true;
+}
+
+void PlayArea_Multiplayer::buildSeats() {
+    PlayArea::buildSeats();
+    // The turned board: the local seat's quarter at the bottom left, drawn in the chosen colour.
+    if (auto* coloured = engine::Sprite::create(setup.boardPicture)) {
+        coloured->setPosition(design(320, 568));
+        coloured->setScale(layoutScale());
+        coloured->setRotation(static_cast<float>(colours.boardRotation));
+        boardLayer->addChild(coloured);
+    }
+    const float ls = layoutScale();
+    NetworkLogic* net = NetworkLogic::getInstance();
+    for (int s = 1; s <= 4; ++s) {
+        if (playerPanel[s]) {
+            playerPanel[s]->setTexture(numbered("PA_Panel_%d.png", colours.seatColor[s]));
+            addSeatPicture(s, net->players[s]);
+        }
+        for (int k = 1; k <= 5; ++k) {
+            engine::Sprite* dot = engine::Sprite::create("dot_green.png");
+            if (!dot) continue;
+            const ludo::Point at = setup.board.namePos[s];
+            dot->setPosition(design(at.x - 36 + 18 * (k - 1), at.y - 26));
+            dot->setScale(ls);
+            dot->setVisible(isPlayerEnable[s]);
+            boardLayer->addChild(dot, 3);
+            lifeDot[s][k] = dot;
+        }
+    }
+}
+
+void PlayArea_Multiplayer::addSeatPicture(int seat, const PlayerInfo& info) {
+    engine::Sprite* panel = playerPanel[seat];
+    const engine::Size size = panel->getContentSize();
+    // A photo that cannot be read shows the placeholder; an unknown country the neutral flag.
+    engine::Sprite* photo = nullptr;
+    if (!info.photo.empty()) {
+        if (engine::Texture2D* texture = GameApp::getPhotoTextureFromString(info.photo)) photo = engine::Sprite::createWithTexture(texture);
+    }
+    if (!photo) photo = engine::Sprite::create("photo_man.png");
+    if (photo) {
+        const float side = std::max(photo->getContentSize().width, photo->getContentSize().height);
+        photo->setScale(side > 0 ? 0.85f * size.height / side : 1.0f);
+        photo->setPosition(size.height / 2, size.height / 2);
+        panel->addChild(photo, 1);
+        seatPhoto[seat] = photo;
+    }
+    // The turn's time sweeps away behind the photo, hidden until the seat's turn.
+    if (engine::Sprite* face = engine::Sprite::create("timer_green.png")) {
+        engine::ProgressTimer* bar = engine::ProgressTimer::create(face);
+        bar->setType(engine::ProgressTimer::Type::RADIAL);
+        bar->setReverseDirection(true);
+        bar->setPercentage(100);
+        bar->setPosition(size.height / 2, size.height / 2);
+        const float side = std::max(face->getContentSize().width, face->getContentSize().height);
+        bar->setScale(side > 0 ? size.height / side : 1.0f);
+        bar->setVisible(false);
+        panel->addChild(bar, 0);
+        turnTimer[seat] = bar;
+    }
+    const int country = info.country >= 0 && info.country <= 193 ? info.country : 0;
+    engine::Sprite* flag = engine::Sprite::create(numbered("MN_Flag_%d.png", country));
+    if (!flag) flag = engine::Sprite::create("MN_Flag_0.png");
+    if (flag) {
+        flag->setScale(0.4f);
+        flag->setPosition(size.width - 20, size.height - 12);
+        panel->addChild(flag, 1);
+    }
+}
+
+void PlayArea_Multiplayer::startPlayArea_Multiplayer() {
+    NetworkLogic* net = NetworkLogic::getInstance();
+    // Colours and the turn of the board: every upright thing is turned back.
+    const float turn = -90.0f * static_cast<float>(localPlayerNr - 1);
+    boardLayer->setRotation(turn);
+    const engine::Vec2 centre = design(320, 568);
+    boardLayer->setAnchorPoint(engine::Vec2(0, 0));
+    boardLayer->setIgnoreAnchorPointForPosition(false);
+    boardLayer->setContentSize(engine::Size(2 * centre.x, 2 * centre.y));
+    boardLayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    boardLayer->setPosition(GameLayerPositionX + centre.x, GameLayerPositionY + centre.y);
+    for (int s = 1; s <= 4; ++s) {
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            if (!cookerySprite[s][k]) continue;
+            cookerySprite[s][k]->setTexture(numbered("cookery_%d.png", colours.seatColor[s]));
+            cookerySprite[s][k]->setRotation(-turn);
+        }
+        for (engine::Node* n : {static_cast<engine::Node*>(nameLabel[s]), static_cast<engine::Node*>(playerPanel[s]),
+                                static_cast<engine::Node*>(removedMark[s])}) {
+            if (n) n->setRotation(-turn);
+        }
+        for (int k = 1; k <= 5; ++k)
+            if (lifeDot[s][k]) lifeDot[s][k]->setRotation(-turn);
+        if (removedMark[s]) removedMark[s]->setTexture(numbered("PA_Multy_Char_4_%d.png", colours.seatColor[s]));
+    }
+    if (diceSprite) {
+        diceSprite->setRotation(-turn);
+        diceSprite->setTag(0);
+        diceSprite->setTexture(numbered("Dice_%d_%d.png", colours.seatColor[state.currentPlayer], 1));
+    }
+    setToucheOff(0);
+    net->prvPlayerNr = state.currentPlayer;
+    net->currentPlayerNr = state.currentPlayer;
+    net->setPlayerEventCompleted(localPlayerNr, true);
+    for (int i = 1; i <= TotalNoPlayer; ++i) {
+        if (!net->isPlayerInActive(i) && i < localPlayerNr) return;  // another device starts
+        if (net->isPlayerInActive(i)) net->setPlayerEventCompleted(i, true);
+    }
+    net->prvPlayerNr = localPlayerNr;
+    publishBoard();
+}
+
+bool PlayArea_Multiplayer::seatHasPlayer(int seat) const {
+    if (seat < 1 || seat > 4) return false;
+    NetworkLogic* net = NetworkLogic::getInstance();
+    return !net->players[seat].isRobot && !net->isPlayerInActive(seat);
+}
+
+bool PlayArea_Multiplayer::isAuthority() const {
+    const int c = state.currentPlayer;
+    if (localPlayerNr == c) return !isLifeFinish[c] && !removedSeat[c];
+    return !seatHasPlayer(c) && NetworkLogic::getInstance()->prvPlayerNr == localPlayerNr && !isLifeFinish[localPlayerNr] &&
+           !removedSeat[localPlayerNr];
+}
+
+void PlayArea_Multiplayer::publishBoard() {
+    NetworkLogic* net = NetworkLogic::getInstance();
+    std::vector<PlayerPlayInfo> list(5);
+    for (int s = 1; s <= 4; ++s) {
+        PlayerPlayInfo& info = list[s];
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            info.cookery_current[k] = state.cookery_current[s][k];
+            info.cookery_tag[k] = state.cookery_tag[s][k];
+        }
+        info.isOneTimeGoOut = state.isOneTimeGoOut[s];
+        info.isPlayerEnable = state.isPlayerEnable[s];
+        info.playerWinSequence = playerWinSequence[s];
+        info.isCompleteGame = state.finishedCookery[s] == ludo::kTokens;
+        info.playerLife = playerLife[s];
+        info.isLifeFinish = isLifeFinish[s];
+    }
+    net->currentPlayerNr = state.currentPlayer;
+    net->actCount = actsApplied;
+    net->setPlayersPlayInformation(list);
+}
+
+void PlayArea_Multiplayer::update(float dt) {
+    if (!boardUsable) return;
+    watchConnection();
+    if (overlayShown) reconnectWait += dt;
+    NetworkLogic* net = NetworkLogic::getInstance();
+    net->run();
+    applyReceivedEvents();
+    catchUpWithRoom(dt);
+    // Each device passes the start barrier once, on its own flag; the room's start flags stay
+    // set, so a device that comes to them late still finds them all.
+    // The barriers keep the devices' turns close together; they are not needed for agreement
+    // (the numbered acts wait in order for each board), so a flag lost with a connection holds a
+    // barrier for a while, never for good.
+    const bool waiting = (!startBarrierPassed || (turnEnded && !isNextPlayerBarrierPassed)) && net->getIsInGameRoom();
+    barrierWait = waiting && !overlayShown ? barrierWait + dt : 0;
+    const bool patienceOver = barrierWait > kBarrierPatience;
+    if (patienceOver) engine::log("Online board: a barrier waited %.0f s; going on", barrierWait);
+    if (!startBarrierPassed && (net->checkAllPlayerEventCompleted() || patienceOver) && net->getIsInGameRoom()) {
+        passStartBarrier();
+    } else if (startBarrierPassed && turnEnded && !isNextPlayerBarrierPassed &&
+               (net->checkAllPlayerEvent_nextPlayerCompleted() || patienceOver) && net->getIsInGameRoom()) {
+        passTurnBarrier();
+    }
+}
+
+void PlayArea_Multiplayer::passStartBarrier() {
+    startBarrierPassed = true;
+    goNextPlayerEvent();
+}

@@ -1,0 +1,447 @@
+#include "shell/Database.h"
+
+#include <climits>
+#include <cstdlib>
+#include <algorithm>
+#include <memory>
+
+#include "shell/CommanBridge.h"
+#include "shell/GameApp.h"
+#include "shell/GameGlobals.h"
+#include "shell/ShellHooks.h"
+#include "shell/TextCut.h"
+#include "engine/base/Log.h"
+#include "engine/base/SettingsStore.h"
+#include "platform/host/HostActivity.h"
+
+namespace cdb = platform::clouddb;
+
+namespace {
+
+Database* gDatabase = nullptr;
+
+bool isSocialLogin() { return shellHooks().socialIsLogin && shellHooks().socialIsLogin(); }
+
+// A deployment setting: the settings store first, then the environment.
+std::string deploymentSetting(const char* key, const char* envName) {
+    std::string value = engine::SettingsStore::getInstance().getStringForKey(key);
+    if (value.empty()) {
+        if (const char* env = std::getenv(envName)) value = env;
+    }
+    return value;
+}
+
+// The profile's cloud fields, in the record's order. "FBUserId" travels only while logged in,
+// so a guest push never clears the social id another device wrote.
+cdb::Value::Map profileFields(const std::string& userId, bool loggedIn) {
+    cdb::Value::Map m;
+    if (loggedIn) m["FBUserId"] = my_info.FBUserId;
+    m["UserId"] = userId;
+    m["PlayerDeviceId"] = my_info.PlayerDeviceId;
+    m["PlayerName"] = my_info.PlayerName;
+    m["PlayerEmail"] = my_info.PlayerEmail;
+    m["PlayerPhoto"] = my_info.PlayerPhoto;
+    m["Coin"] = int64_t{my_info.Coin};
+    m["Star"] = int64_t{my_info.Star};
+    m["star_prog_val"] = int64_t{my_info.star_prog_val};
+    m["star_target_val"] = int64_t{my_info.star_target_val};
+    m["LodoMultiplayerWin"] = int64_t{my_info.LodoMultiplayerWin};
+    m["LodoMultiplayerLose"] = int64_t{my_info.LodoMultiplayerLose};
+    m["LodoComputerWin"] = int64_t{my_info.LodoComputerWin};
+    m["LodoComputerLose"] = int64_t{my_info.LodoComputerLose};
+    m["SnakeMultiplayerWin"] = int64_t{my_info.SnakeMultiplayerWin};
+    m["SnakeMultiplayerLose"] = int64_t{my_info.SnakeMultiplayerLose};
+    m["SnakeComputerWin"] = int64_t{my_info.SnakeComputerWin};
+    m["SnakeComputerLose"] = int64_t{my_info.SnakeComputerLose};
+    return m;
+}
+
+// A cloud field is taken only when present with the expected type; otherwise the local value
+// stays (one log line), so a damaged or foreign record cannot wipe the profile.
+void adoptString(const cdb::Value& record, const char* key, std::string& field) {
+    const cdb::Value& v = record.child(key);
+    if (v.isString()) {
+        field = v.stringValue();
+    } else {
+        engine::log("Cloud record field %s missing or not text; local value kept", key);
+    }
+}
+
+// The profile's numbers in the cloud record, with the lowest value each may take.
+struct CloudNumber {
+    const char* key;
+    int PlayerAllInfo::*field;
+    int64_t lowest;
+};
+const CloudNumber kCloudNumbers[] = {
+    {"Coin", &PlayerAllInfo::Coin, 0},
+    {"Star", &PlayerAllInfo::Star, INT_MIN},
+    {"star_prog_val", &PlayerAllInfo::star_prog_val, INT_MIN},
+    {"star_target_val", &PlayerAllInfo::star_target_val, INT_MIN},
+    {"LodoMultiplayerWin", &PlayerAllInfo::LodoMultiplayerWin, INT_MIN},
+    {"LodoMultiplayerLose", &PlayerAllInfo::LodoMultiplayerLose, INT_MIN},
+    {"LodoComputerWin", &PlayerAllInfo::LodoComputerWin, INT_MIN},
+    {"LodoComputerLose", &PlayerAllInfo::LodoComputerLose, INT_MIN},
+    {"SnakeMultiplayerWin", &PlayerAllInfo::SnakeMultiplayerWin, INT_MIN},
+    {"SnakeMultiplayerLose", &PlayerAllInfo::SnakeMultiplayerLose, INT_MIN},
+    {"SnakeComputerWin", &PlayerAllInfo::SnakeComputerWin, INT_MIN},
+    {"SnakeComputerLose", &PlayerAllInfo::SnakeComputerLose, INT_MIN},
+};
+
+// Keys whose local values were lost and wait for the cloud's, kept in the store so a restart
+// before they arrive still knows (the profile save writes a default under each meanwhile).
+const char* const kLostKeysKey = "ProfileKeysToRecover";
+
+std::string joinKeys(const std::set<std::string>& keys) {
+    std::string text;
+    for (const std::string& k : keys) text += (text.empty() ? "" : ",") + k;
+    return text;
+}
+
+void adoptInt(const cdb::Value& record, const char* key, int& field, int64_t lowest = INT_MIN) {
+    const cdb::Value& v = record.child(key);
+    if (!v.isInt64()) {
+        engine::log("Cloud record field %s missing or not a number; local value kept", key);
+        return;
+    }
+    int64_t n = v.int64Value();
+    if (n < lowest) n = lowest;
+    if (n > INT_MAX) n = INT_MAX;
+    field = static_cast<int>(n);
+}
+
+}  // namespace
+
+Database* Database::getInstance() {
+    if (!gDatabase) gDatabase = new Database();  // lives until the process ends
+    return gDatabase;
+}
+
+void Database::initSDKBox() {
+    cdb::AppOptions options;
+    options.appId = deploymentSetting("CloudAppId", "LUDO_CLOUD_APP_ID");
+    options.apiKey = deploymentSetting("CloudApiKey", "LUDO_CLOUD_API_KEY");
+    options.databaseUrl = deploymentSetting("CloudDatabaseUrl", "LUDO_CLOUD_DATABASE_URL");
+    options.projectId = deploymentSetting("CloudProjectId", "LUDO_CLOUD_PROJECT_ID");
+    options.storageBucket = deploymentSetting("CloudStorageBucket", "LUDO_CLOUD_STORAGE_BUCKET");
+    if (options.appId.empty()) options.appId = "ludo";
+    app_ = cdb::App::create(options);
+    database_ = cdb::Database::getInstance(app_, options.databaseUrl);
+    root_ = database_->getReference();
+    registering_ = false;
+    saveAfterRegistration_ = false;
+    lostKeys_.clear();
+}
+
+void Database::getAppVersion() {
+    if (!database_) return;
+    const ReadFuture read = root_.child("Android_AppVersion").getValue();
+    read.onCompletion([this](const ReadFuture& done) { onQueryCompletion_version(done); });
+}
+
+void Database::onQueryCompletion_version(const ReadFuture& read) {
+    const cdb::DataSnapshot* answer = read.result();
+    if (!answer) {
+        if (read.status() == cdb::FutureStatus::Complete) {
+            engine::log("Version read failed: %s", cdb::errorName(read.error()));
+        }
+        return;
+    }
+    if (!answer->value().isString()) {
+        engine::log("Published version missing or not text; ignored");
+        return;
+    }
+    const std::string version = answer->value().stringValue();
+    engine::log("Current Version : %s", version.c_str());
+    // Assigned, not appended: a second read must not double the text.
+    CurVersion = version;
+    CommanBridge::getInstance()->SetStringUserDefault("AppVersion", version);
+}
+
+std::string Database::getDeviceId() {
+    return platform::host::HostActivity::getInstance().callStaticStringMethod("findDeviceID");
+}
+
+// ---- Queries and their completions -------------------------------------------------------------------
+
+bool Database::isHandled(const ReadFuture& read, uint64_t serial) const {
+    // A completion handles only its own read, and only while no later query has replaced it.
+    if (serial != latestQuerySerial_) return false;
+    if (!read.result()) {
+        engine::log("Cloud read failed: %s", cdb::errorName(read.error()));
+        return false;
+    }
+    return true;
+}
+
+void Database::startUserQuery(const ReadFuture& read, int kind) {
+    const uint64_t serial = ++latestQuerySerial_;
+    read.onCompletion([this, serial, kind](const ReadFuture& done) {
+        if (isHandled(done, serial)) onQueryCompletion1(kind, *done.result());
+        else if (kind != kSocialRecord) endRegistration(false);  // a failed or replaced step ends it
+    });
+}
+
+void Database::endRegistration(bool succeeded) {
+    if (!registering_) return;
+    registering_ = false;
+    // A failed registration drops the waiting save: the next save tries again, so an unreachable
+    // cloud cannot make registration restart itself on every frame.
+    const bool saveNow = succeeded && saveAfterRegistration_;
+    saveAfterRegistration_ = false;
+    if (saveNow) saveUserData();
+}
+
+void Database::startDeviceQuery(const ReadFuture& read) {
+    const uint64_t serial = ++latestQuerySerial_;
+    read.onCompletion([this, serial](const ReadFuture& done) {
+        if (isHandled(done, serial)) onQueryCompletion(*done.result());
+    });
+}
+
+void Database::getPlayerData() {
+    if (!database_) return;
+    if (isSocialLogin()) {
+        retriveUserDataFromFBUserId(my_info.FBUserId);
+        return;
+    }
+    my_info.PlayerDeviceId = getDeviceId();
+    retriveUserDataFromDeviceId();
+}
+
+void Database::retriveUserDataFromDeviceId() {
+    if (!database_) return;
+    // An empty id would match every record that lacks one; there is nothing to look up.
+    if (my_info.PlayerDeviceId.empty()) {
+        engine::log("No device id; cloud lookup by device skipped");
+        return;
+    }
+    startDeviceQuery(users().orderByChild("PlayerDeviceId").equalTo(my_info.PlayerDeviceId).getValue());
+}
+
+void Database::onQueryCompletion(const cdb::DataSnapshot& answer) {
+    if (!answer.exists() || answer.childrenCount() == 0) {
+        if (!lostKeys_.empty()) {
+            engine::log("No cloud record holds the lost profile values; local defaults kept");
+            endRecovery();
+        }
+        firstTimeSaveUserData();
+    } else {
+        updateUserData(answer.children().front());
+    }
+}
+
+void Database::firstTimeSaveUserData() {
+    if (!database_) return;
+    // One registration at a time: a second one would write a duplicate record or adopt the record
+    // the first just wrote, losing what changed meanwhile. The save runs once this one is over.
+    if (registering_) {
+        saveAfterRegistration_ = true;
+        return;
+    }
+    registering_ = true;
+    my_info.PlayerDeviceId = getDeviceId();
+    if (my_info.PlayerDeviceId.empty()) {
+        // No device to look up: register the profile as new (it can still be found by social id).
+        engine::log("No device id; registering without the device lookup");
+        countTotalUsers();
+        return;
+    }
+    startUserQuery(users().orderByChild("PlayerDeviceId").equalTo(my_info.PlayerDeviceId).getValue(),
+                   kDeviceRecordForRegistration);
+}
+
+void Database::retriveUserDataFromFBUserId(std::string id) {
+    if (!database_) return;
+    if (id.empty()) {
+        engine::log("No social-network id; cloud lookup by social id skipped");
+        return;
+    }
+    startUserQuery(users().orderByChild("FBUserId").equalTo(id).getValue(), kSocialRecord);
+}
+
+void Database::afterFBLoginCheckUserData() { retriveUserDataFromFBUserId(my_info.FBUserId); }
+
+void Database::retriveUserData() {
+    if (!database_ || my_info.UserId.empty()) return;
+    const uint64_t serial = ++latestQuerySerial_;
+    users().child(my_info.UserId).getValue().onCompletion([this, serial](const ReadFuture& done) {
+        if (!isHandled(done, serial)) return;
+        // A direct read answers the record itself, not a list of records.
+        if (done.result()->exists()) updateUserData(*done.result());
+        else firstTimeSaveUserData();
+    });
+}
+
+void Database::countTotalUsers() {
+    if (!database_) return;
+    startUserQuery(users().getValue(), kUserCount);
+}
+
+void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
+    const bool found = answer.exists() && answer.childrenCount() > 0;
+    switch (kind) {
+        case kDeviceRecordForRegistration:
+            // A reinstall finds its old record and keeps its coins.
+            if (!found) {
+                countTotalUsers();
+            } else {
+                updateUserData(answer.children().front());
+                endRegistration(true);
+            }
+            break;
+        case kUserCount:
+            totalUserCount_ = static_cast<int64_t>(answer.childrenCount());
+            createNewUser();
+            break;
+        case kSocialRecord:
+            if (!answer.exists()) {
+                // The social user has no record yet: push the local profile, now with its social id.
+                is_my_data_update = true;
+                saveUserData();
+                GameApp::updatedDataSetPlayer();
+            } else if (found) {
+                updateUserData(answer.children().front());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Database::createNewUser() {
+    if (!database_) return;
+    // Numbering starts at count + 1 as always, but a key that exists is never overwritten: the
+    // next free number is taken inside one transaction, so two devices registering at the same
+    // moment (or a deleted record below the count) keep every record.
+    const int64_t first = totalUserCount_ + 1;
+    const bool loggedIn = isSocialLogin();
+    auto chosen = std::make_shared<std::string>();
+    users().runTransaction([first, loggedIn, chosen](cdb::Value& all) {
+        int64_t n = first;
+        std::string key = "user_" + std::to_string(n);
+        while (all.hasChild(key)) key = "user_" + std::to_string(++n);
+        *chosen = key;
+        all.setChild(key, cdb::Value(profileFields(key, loggedIn)));
+        return cdb::TransactionResult::Commit;
+    }).onCompletion([this, chosen](const ReadFuture& done) {
+        if (!done.result()) {
+            engine::log("Cloud registration failed: %s", cdb::errorName(done.error()));
+            endRegistration(false);
+            return;
+        }
+        my_info.UserId = *chosen;
+        GameApp::updatedDataSetPlayer();
+        endRegistration(true);
+    });
+}
+
+void Database::endRecovery() {
+    lostKeys_.clear();
+    engine::SettingsStore::getInstance().deleteKey(kLostKeysKey);
+}
+
+void Database::recoverLostKeys(const std::set<std::string>& keys, bool wholeRecord) {
+    recoverWholeRecord_ = wholeRecord;
+    for (const CloudNumber& n : kCloudNumbers) {
+        if (keys.count(n.key)) lostKeys_.insert(n.key);
+    }
+    if (lostKeys_.empty()) return;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    store.setStringForKey(kLostKeysKey, joinKeys(lostKeys_));
+    store.flush();
+    engine::log("Profile values lost on load (%s): no cloud push until the cloud's are known",
+                joinKeys(lostKeys_).c_str());
+    getPlayerData();
+}
+
+std::set<std::string> Database::keysAwaitingRecovery() {
+    std::set<std::string> keys;
+    std::string text = engine::SettingsStore::getInstance().getStringForKey(kLostKeysKey);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) keys.insert(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return keys;
+}
+
+std::vector<std::string> Database::cloudNumberKeys() {
+    std::vector<std::string> keys;
+    for (const CloudNumber& n : kCloudNumbers) keys.push_back(n.key);
+    return keys;
+}
+
+void Database::saveUserData() {
+    Database* self = getInstance();
+    // Defaults standing in for lost values must never overwrite the cloud's.
+    if (!self->lostKeys_.empty()) return;
+    if (my_info.UserId.empty()) {
+        self->firstTimeSaveUserData();
+        return;
+    }
+    if (!self->database_) return;
+    // Offline: nothing is written and the older cloud save time makes the next launch push.
+    if (!CommanBridge::getInstance()->isInternetConnected()) return;
+    const int64_t pushTime = CommanBridge::getInstance()->getCurrentTime();
+    const std::string userId = my_info.UserId;
+    self->users().child(userId).updateChildren(profileFields(userId, isSocialLogin()))
+        .onCompletion([pushTime, userId](const cdb::Future<cdb::WriteDone>& done) {
+            // The cloud save time moves only once the cloud really holds this push; a failed push
+            // must not make the next launch pull older coins over newer local ones.
+            if (!done.result()) {
+                engine::log("Cloud push of %s failed: %s", userId.c_str(), cdb::errorName(done.error()));
+                return;
+            }
+            CommanBridge::storeMillisText("onlinedataupdate", pushTime);
+        });
+}
+
+void Database::updateUserData(const cdb::DataSnapshot& record) {
+    const cdb::Value& v = record.value();
+    if (!v.isMap()) {
+        engine::log("Cloud record %s is not a record; ignored", record.key().c_str());
+        return;
+    }
+    // The record's own key, unless it names itself. An empty name counts as none: with an empty
+    // id every later save would register again and adopt this record over the local changes.
+    my_info.UserId = record.key();
+    if (v.child("UserId").isString() && !v.child("UserId").stringValue().empty()) {
+        my_info.UserId = v.child("UserId").stringValue();
+    }
+    const bool recovering = !lostKeys_.empty();
+    if (recovering) {
+        engine::log("Lost profile values taken from the cloud record %s: %s", record.key().c_str(),
+                    joinKeys(lostKeys_).c_str());
+    }
+    if (recovering && !recoverWholeRecord_) {
+        // Only what was lost comes from the cloud; the rest of the local profile is newer and is
+        // pushed once it is whole again.
+        for (const CloudNumber& n : kCloudNumbers) {
+            if (lostKeys_.count(n.key)) adoptInt(v, n.key, my_info.*n.field, n.lowest);
+        }
+        endRecovery();
+        GameApp::updatedDataSetPlayer();
+        is_my_data_update = true;
+        saveUserData();
+        return;
+    }
+    if (recovering) endRecovery();
+    adoptString(v, "PlayerDeviceId", my_info.PlayerDeviceId);
+    for (const CloudNumber& n : kCloudNumbers) adoptInt(v, n.key, my_info.*n.field, n.lowest);
+    if (isSocialLogin()) {
+        adoptString(v, "PlayerName", my_info.PlayerName);
+        adoptString(v, "PlayerEmail", my_info.PlayerEmail);
+        adoptString(v, "PlayerPhoto", my_info.PlayerPhoto);
+        adoptString(v, "FBUserId", my_info.FBUserId);
+    } else {
+        my_info.PlayerName = my_info.PlayerGuestName;
+        my_info.PlayerEmail.clear();
+        my_info.PlayerPhoto.clear();
+        my_info.FBUserId.clear();
+    }
+    my_info.PlayerName = cutTextWithEllipsis(my_info.PlayerName);
+    GameApp::updatedDataSetPlayer();
+    is_my_data_update = true;
+}

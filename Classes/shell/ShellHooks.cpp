@@ -1,0 +1,6 @@
+#include "shell/ShellHooks.h"
+
+ShellHooks& shellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,479 @@
+// The online board against a real redis-server: this device in a 2-seat room with a robot, the
+// room entered and the seats set as the waiting room leaves them.
+#include "online/PlayArea_Multiplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "online/NetworkLogic.h"
+#include "Classes/support/PlayAreaTestSupport.h"
+#include "online/PlayArea_MultiplayerInputs.h"
+#include "Classes/support/ShellTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
+#include "platform/multiplayer/RedisClient.h"
+#include "platform/multiplayer/RedisServerFixture.h"
+
+using namespace platform::multiplayer;
+
+namespace {
+
+NetworkLogic::ClientFactory factoryFor(const std::string& url) {
+    return [url](Listener& listener) {
+        RedisClientConfig config;
+        config.server = url;
+        config.heartbeatMs = 200;
+        return createRedisClient(listener, config);
+    };
+}
+
+class OnlineBoardTest : public boardtest::BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        net = NetworkLogic::resetInstanceForTests(factoryFor(server.url()));
+        LobbyEntryValue = {100, 500, 1000};
+        LobbyEntryIndex = 0;
+        my_info.Coin = 1000;
+        my_info.LodoMultiplayerWin = 3;
+        my_info.LodoMultiplayerLose = 4;
+        multiPlayerSelectedColor = 2;
+    }
+    void TearDown() override {
+        BoardTest::TearDown();
+        NetworkLogic::resetInstanceForTests(factoryFor(server.url()));
+    }
+
+    bool waitNet(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            net->run();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    // A room of two seats with this device alone in it, closed, seat 2 a robot.
+    void enterRoomWithRobot() { enterRoomWithRobots(2); }
+    // The same with `seats` seats, every seat after this device's a robot.
+    void enterRoomWithRobots(int seats) {
+        net->connect();
+        ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_CONNECTED; }));
+        net->opJoinOrCreateRoom("", seats);
+        ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_JOINED; }));
+        net->setMaxPlayerOfCurrentRoom(1);
+        net->opStopAllowedJoinRoom();
+        PlayerInfo me;
+        me.playerName = "Me";
+        me.playerNr = net->localPlayerNr;
+        ASSERT_EQ(me.playerNr, 1);
+        ASSERT_TRUE(net->setPlayerRecord(1, me));
+        Player_name[1] = "Me";
+        for (int s = 2; s <= seats; ++s) {
+            PlayerInfo robot;
+            robot.isRobot = true;
+            robot.playerNr = s;
+            robot.playerName = "Guest042" + std::to_string(s - 2);
+            ASSERT_TRUE(net->setPlayerRecord(s, robot));
+            Player_name[s] = robot.playerName;
+        }
+        ASSERT_TRUE(online_board::setSeatsForBoard(seats));
+    }
+
+    PlayArea_Multiplayer* openBoard() {
+        engine::Scene* scene = PlayArea_Multiplayer::createScene();
+        if (!boardtest::director()->getRunningScene()) boardtest::director()->runWithScene(scene);
+        else boardtest::director()->replaceScene(scene);
+        boardtest::director()->applyPendingScene();
+        testsupport::frames(1);
+        return dynamic_cast<PlayArea_Multiplayer*>(scene->getChildren().at(0));
+    }
+
+    // Frames on the virtual clock; the network gets a moment of real time every few frames.
+    template <typename Done>
+    bool play(Done done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            testsupport::frames(1);
+            if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+
+    testsupport::RedisServer server;
+    NetworkLogic* net = nullptr;
+};
+
+TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
+    enterRoomWithRobot();
+    engine::LogCapture log;
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->canStart());
+    EXPECT_EQ(my_info.Coin, 900);  // the fee, once
+    EXPECT_TRUE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
+
+    // Nobody taps: each of this seat's turns times out and is played for it.
+    int lastLives = 5;
+    const bool over = play([&] {
+        if (board->lives(1) != lastLives) {
+            EXPECT_EQ(board->lives(1), lastLives - 1) << "one life per time-out";
+            lastLives = board->lives(1);
+        }
+        return board->resultShown();
+    }, 60 * 60 * 8);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(board->lives(1), -1);
+    EXPECT_EQ(board->lives(2), 5) << "a robot never loses a life";
+    EXPECT_EQ(board->shownPopup(), 2);
+    EXPECT_EQ(my_info.Coin, 900);
+    EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
+    EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
+    EXPECT_TRUE(log.contains("Online board: the match is lost"));
+
+    // Share from the result: one capture at a time; a failed capture gives sharing back.
+    wait(1);
+    shelltest::host().clearCallLog();
+    tap(board->popupShare());
+    EXPECT_TRUE(isShareRunning);
+    tap(board->popupShare());
+    EXPECT_EQ(shelltest::host().callCount("showLoadingBar"), 1);
+    wait(0.1f);  // no renderer headless: the capture fails
+    EXPECT_FALSE(isShareRunning);
+    EXPECT_FALSE(shelltest::host().loadingBarShown());
+    wait(0.5f);
+    tap(board->popupShare());
+    EXPECT_EQ(shelltest::host().callCount("showLoadingBar"), 2) << "sharing works again";
+    wait(0.2f);
+
+    // Whatever else tries to open a result now, the match is settled already.
+    board->DisplayPopup(2);
+    board->DisplayPopup(1);
+    EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    EXPECT_EQ(my_info.Coin, 900);
+}
+
+TEST_F(OnlineBoardTest, APlayerWhoRollsButNeverChoosesLosesALifePerTurnAndTheSixthEndsIt) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    // The dice is tapped on every turn of this seat; a token never is, so whenever there is a
+    // choice to make the turn times out while it waits for one.
+    int lastLives = 5, timedOutChoices = 0;
+    const bool over = play([&] {
+        if (board->lives(1) != lastLives) {
+            EXPECT_EQ(board->lives(1), lastLives - 1) << "one life per time-out";
+            lastLives = board->lives(1);
+            ++timedOutChoices;
+        }
+        if (board->resultShown()) return true;
+        if (inputOn() && board->game().currentPlayer == 1 && board->diceSprite->getTag() == 1 &&
+            board->diceSprite->getNumberOfRunningActions() == 0 && !board->game().isGameOver)
+            tap(board->diceSprite);
+        return false;
+    }, 60 * 60 * 60);
+    ASSERT_TRUE(over);
+    if (board->place(1) == 0) {
+        // Out of lives: five lost to time-outs of the choice, the sixth put the seat out.
+        EXPECT_EQ(board->lives(1), -1);
+        EXPECT_EQ(timedOutChoices, 6);
+        EXPECT_EQ(board->shownPopup(), 2);
+        EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    } else {
+        EXPECT_EQ(board->shownPopup(), 1) << "finished before the lives ran out";
+        EXPECT_GE(board->lives(1), 0);
+    }
+    EXPECT_EQ(board->lives(2), 5);
+}
+
+TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    int taps = 0;
+    const bool over = play([&] {
+        if (board->resultShown()) return true;
+        if (!inputOn() || board->game().currentPlayer != 1) return false;
+        if (board->diceSprite->getTag() == 1 && board->diceSprite->getNumberOfRunningActions() == 0) {
+            tap(board->diceSprite);
+            ++taps;
+            return false;
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (board->cookerySprite[1][k]->getNumberOfRunningActions() == 1) {
+                tap(board->cookerySprite[1][k]);
+                ++taps;
+                break;
+            }
+        }
+        return false;
+    }, 60 * 60 * 60);
+    ASSERT_TRUE(over);
+    EXPECT_GT(taps, 20);
+    EXPECT_EQ(board->lives(1), 5) << "every turn was played in time";
+    const int place = board->place(1);
+    if (place == 1) {
+        EXPECT_EQ(board->shownPopup(), 1);
+        EXPECT_EQ(my_info.Coin, 900 + 190);
+        EXPECT_EQ(my_info.LodoMultiplayerWin, 4);
+        EXPECT_EQ(my_info.LodoMultiplayerLose, 4);
+    } else {
+        EXPECT_EQ(board->shownPopup(), 2);
+        EXPECT_EQ(my_info.Coin, 900);
+        EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
+        EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    }
+    EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
+    // Home leaves the room and the connection.
+    wait(1);
+    ASSERT_TRUE(inputOn());
+    ASSERT_TRUE(board->popupHome()->isShownOnScreen());
+    tap(board->popupHome());
+    wait(1);
+    EXPECT_EQ(runningLayerClass(), "MainScreen");
+}
+
+TEST_F(OnlineBoardTest, TheTurnTimerBarRunsForTheTurnAndRestartsAtTheNext) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::ProgressTimer* mine = board->turnTimerBar(1);
+    engine::ProgressTimer* robot = board->turnTimerBar(2);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(robot, nullptr);
+    EXPECT_FALSE(robot->isVisible());
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    ASSERT_TRUE(mine->isVisible());
+    EXPECT_FALSE(robot->isVisible()) << "only the turn's own seat shows its time";
+    EXPECT_GT(mine->getPercentage(), 95.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+
+    // Half the turn: half the time left, still green; into the last quarter: red.
+    wait(0.5f * PlayerTimerValue);
+    EXPECT_NEAR(mine->getPercentage(), 50.0f, 5.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+    wait(0.3f * PlayerTimerValue);
+    EXPECT_LT(mine->getPercentage(), 25.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_red.png");
+
+    // The time-out plays the turn; when the robot's turn comes, its bar starts full and mine is reset.
+    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && robot->isVisible(); }, 60 * 60));
+    EXPECT_GT(robot->getPercentage(), 90.0f);
+    EXPECT_EQ(robot->getSprite()->getTextureFileName(), "timer_green.png");
+    EXPECT_FALSE(mine->isVisible());
+    EXPECT_EQ(mine->getPercentage(), 100.0f);
+    EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_green.png");
+    EXPECT_EQ(board->lives(1), 4);
+}
+
+TEST_F(OnlineBoardTest, APhotoTapShowsThatSeatsStatisticsButNotOverTheQuitQuestion) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    tap(board->photoOfSeat(2));
+    ASSERT_TRUE(board->statisticsShown());
+    EXPECT_EQ(board->statisticsNameText(), "Guest0420");
+    // Open, the board takes no dice tap; the close button shuts it.
+    tap(board->diceSprite);
+    EXPECT_EQ(board->diceSprite->getNumberOfRunningActions(), 0u);
+    tap(board->statisticsClose());
+    EXPECT_FALSE(board->statisticsShown());
+
+    tap(board->photoOfSeat(2));
+    ASSERT_TRUE(board->statisticsShown());
+    back();  // the back key closes it before it asks to quit
+    EXPECT_FALSE(board->statisticsShown());
+    EXPECT_EQ(board->shownPopup(), 0);
+
+    back();
+    wait(0.5f);
+    ASSERT_EQ(board->shownPopup(), 3);
+    tap(board->photoOfSeat(2));
+    EXPECT_FALSE(board->statisticsShown()) << "not over the quit question";
+}
+
+TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    back();
+    wait(0.5f);
+    ASSERT_EQ(board->shownPopup(), 3);
+    back();  // the back key closes the question again
+    wait(0.5f);
+    EXPECT_EQ(board->shownPopup(), 0);
+    back();
+    wait(0.5f);
+    ASSERT_EQ(board->shownPopup(), 3);
+    tap(board->quitYesButton());
+    tap(board->quitYesButton());
+    EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+    EXPECT_EQ(my_info.Coin, 900);
+    EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
+    wait(1);
+    EXPECT_EQ(runningLayerClass(), "MainScreen");
+    EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+}
+
+TEST_F(OnlineBoardTest, APeerPhotoThatCannotBeReadAndAnUnknownCountryShowSafePictures) {
+    enterRoomWithRobot();
+    PlayerInfo robot = net->players[2];
+    robot.photo = "not a photo at all \x01\x02";
+    robot.country = 999;
+    ASSERT_TRUE(net->setPlayerRecord(2, robot));
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    std::vector<std::string> pictures;
+    for (engine::Node* child : board->playerPanel[2]->getChildren()) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) pictures.push_back(sprite->getTextureFileName());
+    }
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), "MN_Flag_0.png"), pictures.end());
+    EXPECT_EQ(pictures.size(), 2u) << "a photo and a flag";
+}
+
+TEST_F(OnlineBoardTest, ABoardWithoutItsSeatLeavesBeforeCharging) {
+    enterRoomWithRobot();
+    net->localPlayerNr = 3;  // outside the match
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->canStart());
+    EXPECT_EQ(my_info.Coin, 1000);
+    EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
+}
+
+TEST_F(OnlineBoardTest, TooFewCoinsForTheFeeChargeNothing) {
+    enterRoomWithRobot();
+    my_info.Coin = 50;
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->canStart());
+    EXPECT_EQ(my_info.Coin, 50);
+}
+
+TEST_F(OnlineBoardTest, TheNetworkOverlayAnimatesOnlyWhileShownAndEachLossStartsItOnce) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::Sprite* wave = board->networkWaveSprite();
+    engine::Sprite* spinner = board->networkSpinnerSprite();
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(spinner, nullptr);
+    const float half = board->layoutScale() / 2;
+
+    // Hidden, nothing of it runs.
+    wait(0.5f);
+    EXPECT_FALSE(board->networkOverlayNode()->isVisible());
+    EXPECT_EQ(wave->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(wave->getTextureFileName(), "NetworkError1.png");
+    EXPECT_FLOAT_EQ(spinner->getRotation(), 0.0f);
+
+    for (int loss = 1; loss <= 2; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        boardtest::host().setConnected(false);
+        testsupport::frames(1);
+        ASSERT_TRUE(board->networkOverlayShown());
+        EXPECT_TRUE(board->networkOverlayNode()->isShownOnScreen());
+        EXPECT_EQ(board->networkCountdownLabel()->getString(), "30");
+        // The wave's frames and its pulse, the spinner's turn: each once, whatever came before.
+        EXPECT_EQ(wave->getNumberOfRunningActions(), 2u);
+        EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
+        wait(0.25f);
+        EXPECT_EQ(wave->getTextureFileName(), "NetworkError3.png");
+        EXPECT_NEAR(spinner->getRotation(), 90.0f, 2.0f) << "360 degrees a second, not faster";
+        EXPECT_LT(wave->getScaleX(), half);
+        EXPECT_GT(wave->getScaleX(), 0.9f * half);
+        wait(1.8f);
+        EXPECT_NE(board->networkCountdownLabel()->getString(), "30") << "the countdown runs";
+
+        // Back: the room's state is taken and the overlay goes, its loops with it.
+        boardtest::host().setConnected(true);
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+        EXPECT_FALSE(board->networkOverlayNode()->isVisible());
+        EXPECT_EQ(board->networkCountdownLabel()->getString(), "30");
+        EXPECT_EQ(wave->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(spinner->getNumberOfRunningActions(), 0u);
+        const float still = spinner->getRotation();
+        wait(0.3f);
+        EXPECT_FLOAT_EQ(spinner->getRotation(), still);
+    }
+}
+
+TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSeat) {
+    enterRoomWithRobots(4);
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->canStart());
+
+    // Comes back to a room where seat 3 finished first meanwhile, or (a board the room never
+    // took) where nobody did; either way the room's board is some acts ahead of this one.
+    int roomActs = 0;
+    auto restoreTo = [&](int finishedSeat) {
+        boardtest::host().setConnected(false);
+        testsupport::frames(1);
+        ASSERT_TRUE(board->networkOverlayShown());
+        std::vector<PlayerPlayInfo> records(5);
+        for (int s = 1; s <= 4; ++s) {
+            PlayerPlayInfo& r = records[s];
+            r.playerLife = 5;
+            r.isPlayerEnable = s != finishedSeat;
+            if (s != finishedSeat) continue;
+            for (int k = 1; k <= 4; ++k) {
+                r.cookery_current[k] = ludo::kInColumn;
+                r.cookery_tag[k] = ludo::kHomeTag;
+            }
+            r.playerWinSequence = 1;
+            r.isCompleteGame = true;
+        }
+        net->currentPlayerNr = 1;
+        net->prvPlayerNr = 1;
+        net->actCount = roomActs += 5;
+        net->setPlayersPlayInformation(records);
+        ASSERT_TRUE(waitNet([&] { return net->getPlayersPlayInformation()[3].playerWinSequence == (finishedSeat == 3 ? 1 : 0); }));
+        boardtest::host().setConnected(true);
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+    };
+    auto crownsOnBoard = [&] {
+        int n = 0;
+        for (engine::Node* child : board->boardLayer->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            n += sprite && sprite->getTextureFileName().rfind("_sp_taj_", 0) == 0;
+        }
+        return n;
+    };
+
+    restoreTo(3);
+    EXPECT_EQ(board->place(3), 1);
+    engine::Sprite* crown = board->crownSprite[3];
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->getTextureFileName(), "_sp_taj_1.png");
+    EXPECT_TRUE(crown->isShownOnScreen());
+    EXPECT_EQ(crown->getParent(), board->boardLayer);
+    EXPECT_FLOAT_EQ(crown->getRotation(), -board->boardLayer->getRotation());
+    const ludo::Point corner = board->board().crownPos[3];
+    EXPECT_NEAR(crown->getPositionX(), corner.x, 0.01f);
+    EXPECT_NEAR(crown->getPositionY(), corner.y, 0.01f);
+    ASSERT_EQ(crown->getChildren().size(), 1u);
+    auto* light = dynamic_cast<engine::Sprite*>(crown->getChildren().at(0));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getTextureFileName(), "star_lighting.png");
+    EXPECT_EQ(light->getNumberOfRunningActions(), 1u) << "the star light turns";
+    for (int s : {1, 2, 4}) EXPECT_EQ(board->crownSprite[s], nullptr) << "seat " << s;
+    EXPECT_EQ(crownsOnBoard(), 1);
+
+    // A second restore of the same room puts up no second crown; one without the place takes it down.
+    restoreTo(3);
+    EXPECT_EQ(crownsOnBoard(), 1);
+    restoreTo(0);
+    EXPECT_EQ(board->place(3), 0);
+    EXPECT_EQ(board->crownSprite[3], nullptr);
+    EXPECT_EQ(crownsOnBoard(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The waiting room against a fake client, for what a real server will not do on cue: a create
+// that fails, and a room whose members hold numbers past its seats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell/GameGlobals.h"
+#include "online/NetworkLogic.h"
+#include "online/PlayerJoin_online.h"
+#include "Classes/support/FakeMultiplayerClient.h"
+#include "Classes/support/SetupTestSupport.h"
+#include "engine/base/Random.h"
+
+using namespace platform::multiplayer;
+
+namespace {
+
+class PlayerJoinOnlineFakeTest : public setuptest::SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        NetworkLogic::resetInstanceForTests([this](Listener& l) {
+            auto client = std::make_unique<testsupport::FakeMultiplayerClient>(l);
+            fake = client.get();
+            return client;
+        });
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        NetworkLogic::resetInstanceForTests();
+        SetupTest::TearDown();
+    }
+    int count(const std::string& call) const { return int(std::count(fake->calls.begin(), fake->calls.end(), call)); }
+    PlayerJoin_online* openRoom(int seats) {
+        TotalNoPlayer = seats;
+        engine::Random::getInstance().scriptInts({10});
+        open(PlayerJoin_online::createScene());
+        return running<PlayerJoin_online>();
+    }
+
+    testsupport::FakeMultiplayerClient* fake = nullptr;
+};
+
+TEST_F(PlayerJoinOnlineFakeTest, AFailedCreateFallsBackToConnectedAndTheMatchUpIsTriedAgain) {
+    openRoom(2);
+    fake->listener.onConnectResult(kOk, "", "local", "test");
+    setuptest::frames(1);
+    EXPECT_EQ(count("random 2"), 1);
+    fake->listener.onJoinRandomRoomResult(0, {}, {}, kErrorNoRandomMatch, "no match");
+    setuptest::frames(1);
+    EXPECT_EQ(count("joinOrCreate " + fake->lastRoomName), 1);
+    EXPECT_TRUE(shows("Create And Joining Room..."));
+    fake->listener.onJoinOrCreateRoomResult(0, {}, {}, kErrorGameExists, "refused");
+    setuptest::frames(70);
+    EXPECT_EQ(count("random 2"), 2);
+    EXPECT_EQ(running<PlayerJoin_online>()->getClassName(), std::string("PlayerJoin_online"));
+}
+
+TEST_F(PlayerJoinOnlineFakeTest, MembersPastTheSeatsAreRefusedAndRobotsTakeOnlyTheFreeSeats) {
+    PlayerJoin_online* room = openRoom(4);
+    fake->listener.onConnectResult(kOk, "", "local", "test");
+    setuptest::frames(1);
+    // This device is member 1; the others hold 3 and a forged 7 (2 and 4 are free).
+    fake->enterRoom("r", 4, 0);
+    for (int nr : {1, 3, 7}) {
+        Player p;
+        p.number = nr;
+        p.name = "Android";
+        p.properties["PlayerName"] = Value::ofText("P" + std::to_string(nr));
+        fake->room.players.push_back(p);
+    }
+    fake->listener.onJoinRandomRoomResult(1, {}, {}, kOk, "");
+    setuptest::frames(2);
+    ASSERT_TRUE(shows("P3"));
+    EXPECT_FALSE(shows("P7"));
+    // The robot moment 20 s after the join; the board would open 0.8 s later.
+    setuptest::frames(60 * 20 + 30);
+    ASSERT_TRUE(room->isStartDecided());
+    EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(NetworkLogic::getInstance()->players[3].playerName, "P3");
+    EXPECT_FALSE(NetworkLogic::getInstance()->players[3].isRobot);
+    EXPECT_TRUE(NetworkLogic::getInstance()->players[2].isRobot);
+    EXPECT_TRUE(NetworkLogic::getInstance()->players[4].isRobot);
+    // Closed before the members were read, the start event after; the board waits on seats 1..3.
+    const auto closeAt = std::find(fake->calls.begin(), fake->calls.end(), "open 0");
+    const auto maxAt = std::find(fake->calls.begin(), fake->calls.end(), "max 3");
+    ASSERT_NE(closeAt, fake->calls.end());
+    ASSERT_NE(maxAt, fake->calls.end());
+    EXPECT_LT(closeAt, maxAt);
+    ASSERT_EQ(fake->raised.size(), 2u);  // the profile, then the start
+    EXPECT_EQ(fake->raised[1].code, NetworkLogic::EVENT_START_PLAY_AREA);
+}
+
+}  // namespace

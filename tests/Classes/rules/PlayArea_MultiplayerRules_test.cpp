@@ -1,0 +1,234 @@
+// What the online board adds to the shared rules: seat colours and the turned board, prizes,
+// the checks of peer events, the automatic token choice.
+#include "rules/PlayArea_MultiplayerRules.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Scripted : public ludo::RandomSource {
+public:
+    explicit Scripted(std::vector<int> values) : values_(std::move(values)) {}
+    int nextInt(int, int) override { return values_.at(next_++); }
+
+private:
+    std::vector<int> values_;
+    size_t next_ = 0;
+};
+
+TEST(OnlineRules, SeatColoursGiveTheLocalSeatItsColourAndTheBottomLeft) {
+    struct Case {
+        int colour, seat;
+        int expected[5];
+        int rotation;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 1, 2, 3, 4}, 0},    {1, 2, {0, 4, 1, 2, 3}, 90},   {1, 3, {0, 3, 4, 1, 2}, 180},
+        {1, 4, {0, 2, 3, 4, 1}, -90},  {2, 1, {0, 2, 3, 4, 1}, -90},  {3, 1, {0, 3, 4, 1, 2}, -180},
+        {4, 1, {0, 4, 1, 2, 3}, 90},   {3, 2, {0, 2, 3, 4, 1}, -90},  {4, 4, {0, 1, 2, 3, 4}, 0},
+        {2, 4, {0, 3, 4, 1, 2}, -180}, {0, 2, {0, 1, 2, 3, 4}, 0},    {2, 5, {0, 1, 2, 3, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        const online::SeatColours got = online::seatColours(c.colour, c.seat);
+        for (int s = 1; s <= 4; ++s) EXPECT_EQ(got.seatColor[s], c.expected[s]) << c.colour << "/" << c.seat << " seat " << s;
+        EXPECT_EQ(got.boardRotation, c.rotation) << c.colour << "/" << c.seat;
+        if (c.colour >= 1 && c.colour <= 4 && c.seat >= 1 && c.seat <= 4) {
+            EXPECT_EQ(got.seatColor[c.seat], c.colour);
+            EXPECT_EQ(got.screenCorner[c.seat], 1);
+        }
+    }
+}
+
+TEST(OnlineRules, PrizesAreTheSinglePrecisionProductsInWholeCoins) {
+    const int fees[] = {100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 1000000, 10000000};
+    const float multipliers[4] = {0, 2.8f, 2.4f, 1.9f};
+    for (int fee : fees) {
+        for (int place = 1; place <= 3; ++place) {
+            EXPECT_EQ(online::prizeForPlace(place, 4, fee), static_cast<int>(multipliers[place] * static_cast<float>(fee)))
+                << fee << " place " << place;
+            EXPECT_EQ(online::prizeForPlace(place, 3, fee), static_cast<int>(1.9f * static_cast<float>(fee)));
+            EXPECT_EQ(online::prizeForPlace(place, 2, fee), static_cast<int>(1.9f * static_cast<float>(fee)));
+        }
+        EXPECT_EQ(online::prizeForPlace(0, 4, fee), 0);
+        EXPECT_EQ(online::prizeForPlace(4, 4, fee), 0);
+    }
+    EXPECT_EQ(online::prizeForPlace(1, 4, 1000), 2800);
+    EXPECT_EQ(online::prizeForPlace(2, 4, 1000), 2400);
+    EXPECT_EQ(online::prizeForPlace(3, 4, 1000), 1900);
+    EXPECT_EQ(online::prizeForPlace(1, 2, 100), 190);
+}
+
+// Seat 1 is this device, seat 2 a member on its turn, seat 3 a robot, seat 4 a member; act 7
+// was the last applied.
+online::EventCheck board() {
+    online::EventCheck b;
+    b.localSeat = 1;
+    b.currentPlayer = 2;
+    b.actsApplied = 7;
+    b.rollAwaited = true;
+    for (int s = 1; s <= 4; ++s) {
+        b.seatPlaying[s] = true;
+        b.seatIsMember[s] = s != 3;
+        b.playerLife[s] = 3;
+    }
+    return b;
+}
+
+TEST(OnlineRules, HostileEventsChangeNothing) {
+    using online::Verdict;
+    online::EventCheck rolling = board();
+    online::EventCheck choosing = board();  // act 7 was seat 2's dice; tokens 1 and 3 are offered
+    choosing.rollAwaited = false;
+    choosing.offered = (1 << 1) | (1 << 3);
+    online::EventCheck moved = choosing;  // seat 2 has moved; its turn's animations still run
+    moved.offered = 0;
+    moved.moveTaken = true;
+    online::EventCheck robotTurn = board();
+    robotTurn.currentPlayer = 3;
+    online::EventCheck removedTwo = board();
+    removedTwo.removed[2] = true;
+    removedTwo.seatPlaying[2] = false;
+
+    struct Case {
+        const char* what;
+        Verdict got;
+        Verdict expected;
+    };
+    const Case cases[] = {
+        {"the next act's dice from the seat's device", online::checkDice(rolling, 2, 4, 2, 8), Verdict::Apply},
+        {"the next act's dice from a device that saw the seat drop", online::checkDice(rolling, 2, 4, 4, 8), Verdict::Apply},
+        {"this device's own dice kept by the room", online::checkDice(rolling, 2, 4, 1, 8), Verdict::Apply},
+        {"an act already applied", online::checkDice(rolling, 2, 4, 2, 7), Verdict::Drop},
+        {"an act beyond the next", online::checkDice(rolling, 2, 4, 2, 9), Verdict::Drop},
+        {"an act without a number", online::checkDice(rolling, 2, 4, 2, 0), Verdict::Drop},
+        {"dice 0", online::checkDice(rolling, 2, 0, 2, 8), Verdict::Drop},
+        {"dice 7", online::checkDice(rolling, 2, 7, 2, 8), Verdict::Drop},
+        {"dice for a seat whose turn it is not", online::checkDice(rolling, 4, 3, 4, 8), Verdict::Drop},
+        {"dice for a seat out of the match", online::checkDice(removedTwo, 2, 3, 4, 8), Verdict::Drop},
+        {"dice from a robot's seat number", online::checkDice(rolling, 2, 3, 3, 8), Verdict::Drop},
+        {"dice from sender 9", online::checkDice(rolling, 2, 3, 9, 8), Verdict::Drop},
+        {"the next act while this turn runs waits", online::checkDice(choosing, 4, 5, 4, 8), Verdict::Later},
+        {"the next act while the move animates waits", online::checkDice(moved, 2, 5, 2, 8), Verdict::Later},
+        {"robot dice from a member", online::checkDice(robotTurn, 3, 5, 4, 8), Verdict::Apply},
+        {"move of an offered token", online::checkMove(choosing, 2, 3, 2, 7), Verdict::Apply},
+        {"move by another device for the act", online::checkMove(choosing, 2, 3, 4, 7), Verdict::Apply},
+        {"move of a token not offered", online::checkMove(choosing, 2, 2, 2, 7), Verdict::Drop},
+        {"move of an earlier act", online::checkMove(choosing, 2, 3, 2, 6), Verdict::Drop},
+        {"move of the next act waits behind its dice", online::checkMove(moved, 4, 2, 4, 8), Verdict::Later},
+        {"second move of this act", online::checkMove(moved, 2, 1, 2, 7), Verdict::Drop},
+        {"move for another seat", online::checkMove(choosing, 4, 3, 4, 7), Verdict::Drop},
+        {"token 0", online::checkMove(choosing, 2, 0, 2, 7), Verdict::Drop},
+        {"token 5", online::checkMove(choosing, 2, 5, 2, 7), Verdict::Drop},
+        {"move before the act's roll", online::checkMove(rolling, 2, 1, 2, 7), Verdict::Drop},
+        {"move from a robot's seat number", online::checkMove(choosing, 2, 1, 3, 7), Verdict::Drop},
+        {"life for seat 9", online::checkLife(rolling, 9, 2), Verdict::Drop},
+        {"life above the current value", online::checkLife(rolling, 2, 4), Verdict::Drop},
+        {"life below 0", online::checkLife(rolling, 2, -1), Verdict::Drop},
+        {"one life less", online::checkLife(rolling, 2, 2), Verdict::Apply},
+        {"removal of a playing seat", online::checkRemoval(rolling, 2), Verdict::Apply},
+        {"removal twice", online::checkRemoval(removedTwo, 2), Verdict::Drop},
+        {"removal of the local seat", online::checkRemoval(rolling, 1), Verdict::Drop},
+        {"removal of seat 0", online::checkRemoval(rolling, 0), Verdict::Drop},
+        {"removal of seat 5", online::checkRemoval(rolling, 5), Verdict::Drop},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+
+    // A move that arrives before this device's own roll animation has offered is held.
+    online::EventCheck animating = board();
+    animating.rollAwaited = false;
+    EXPECT_EQ(online::checkMove(animating, 2, 1, 2, 7), Verdict::Hold);
+}
+
+TEST(OnlineRules, AutoChoiceFollowsItsRulesInOrder) {
+    ludo::GameState s;
+    s.colours = 4;
+    const int all = 0x1e;
+    Scripted none({});
+    // 1: token 2 lands (plain steps) on a token of seat 4, ahead of a column token.
+    s.cookery_current[1][1] = -1;
+    s.cookery_tag[1][1] = 2;
+    s.cookery_current[1][2] = 10;
+    s.cookery_current[4][3] = 14;
+    EXPECT_EQ(online::autoChoice(s, 1, 4, all, none), 2);
+    // Not offered: the rule looks further.
+    EXPECT_EQ(online::autoChoice(s, 1, 4, all & ~(1 << 2), none), 1);
+    // The estimate steps a column token from -1 plainly: with a 1 it "lands" on 0, where every
+    // base token stands. Every device computes it the same way, so it is kept.
+    s.cookery_current[4][3] = 0;
+    s.cookery_current[1][3] = -1;
+    s.cookery_tag[1][3] = 5;
+    EXPECT_EQ(online::autoChoice(s, 1, 1, (1 << 1) | (1 << 3), none), 1);
+    // 2 before 3: exactly home beats any column token.
+    for (int seat = 2; seat <= 4; ++seat)
+        for (int k = 1; k <= 4; ++k) s.cookery_current[seat][k] = 30;
+    s.cookery_tag[1][3] = 4;
+    EXPECT_EQ(online::autoChoice(s, 1, 2, (1 << 1) | (1 << 3), none), 3);
+    EXPECT_EQ(online::autoChoice(s, 1, 1, (1 << 1) | (1 << 3), none), 1);
+    // 4: a six takes a base token before a random one.
+    ludo::GameState base;
+    base.colours = 4;
+    base.cookery_current[2][1] = 20;
+    base.cookery_current[2][2] = 0;
+    base.cookery_current[1][1] = 40;
+    EXPECT_EQ(online::autoChoice(base, 2, 6, (1 << 1) | (1 << 2), none), 2);
+    // 5: drawn until an offered token comes up.
+    Scripted draws({1, 4, 3});
+    base.cookery_current[2][3] = 30;
+    EXPECT_EQ(online::autoChoice(base, 2, 2, (1 << 1) | (1 << 3), draws), 1);
+    Scripted again({4, 2, 3});
+    EXPECT_EQ(online::autoChoice(base, 2, 2, (1 << 3), again), 3);
+    // Nothing offered: no choice.
+    EXPECT_EQ(online::autoChoice(base, 2, 2, 0, none), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineRules, ARestoreIsCheckedBeforeItIsApplied) {
+    const bool inMatch[5] = {false, true, true, false, false};
+    std::vector<PlayerPlayInfo> good(5);
+    good[1].isPlayerEnable = good[2].isPlayerEnable = true;
+    good[1].playerLife = 4;
+    good[2].playerLife = 5;
+    good[1].cookery_current[1] = 17;
+    good[2].cookery_current[2] = -1;
+    good[2].cookery_tag[2] = 3;
+    std::string why;
+    EXPECT_TRUE(online::checkRestore(good, 2, inMatch, &why)) << why;
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<PlayerPlayInfo>&, int&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing values", [](std::vector<PlayerPlayInfo>& r, int&) { r = std::vector<PlayerPlayInfo>(5); }},
+        {"no records", [](std::vector<PlayerPlayInfo>& r, int&) { r.clear(); }},
+        {"current seat 0", [](std::vector<PlayerPlayInfo>&, int& c) { c = 0; }},
+        {"current seat 9", [](std::vector<PlayerPlayInfo>&, int& c) { c = 9; }},
+        {"current seat not in the match", [](std::vector<PlayerPlayInfo>&, int& c) { c = 3; }},
+        {"current seat no longer playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].isPlayerEnable = false; }},
+        {"square 53", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_current[3] = 53; }},
+        {"square -2", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_current[3] = -2; }},
+        {"column without a step", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].cookery_tag[2] = 0; }},
+        {"tag 7", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].cookery_tag[2] = 7; }},
+        {"track token with a column tag", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].cookery_tag[1] = 2; }},
+        {"place 5", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerWinSequence = 5; }},
+        {"lives 6", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerLife = 6; }},
+        {"lives -2", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].playerLife = -2; }},
+        {"a seat outside the match playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[4].isPlayerEnable = true; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlayerPlayInfo> records = good;
+        int current = 2;
+        c.spoil(records, current);
+        EXPECT_FALSE(online::checkRestore(records, current, inMatch, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+}  // namespace

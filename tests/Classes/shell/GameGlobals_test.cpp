@@ -1,0 +1,43 @@
+// The player-colour check every screen that reads or writes the colour choice applies.
+#include "shell/GameGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct ColorCase {
+    const char* what;
+    std::vector<int> colors;  // colours of players 1..n
+    bool valid;
+};
+
+TEST(PlayerColorsTest, SoundOnlyWhenEachIsOneToSixAndAllDiffer) {
+    const ColorCase cases[] = {
+        {"the defaults", {1, 2, 3, 4, 5, 6}, true},
+        {"any order", {6, 3, 1, 2, 5, 4}, true},
+        {"three players", {5, 1, 3}, true},
+        {"zero (a missing key)", {0, 2, 3, 4, 5, 6}, false},
+        {"seven", {1, 2, 3, 4, 5, 7}, false},
+        {"negative", {1, -2, 3, 4, 5, 6}, false},
+        {"huge", {1, 2, 3, 4, 5, 2147483647}, false},
+        {"two alike", {1, 2, 3, 4, 5, 1}, false},
+        {"two alike among three", {4, 4, 1}, false},
+    };
+    for (const ColorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int colors[10] = {};
+        for (size_t i = 0; i < c.colors.size(); ++i) colors[i + 1] = c.colors[i];
+        const int count = static_cast<int>(c.colors.size());
+        EXPECT_EQ(arePlayerColorsValid(colors, count), c.valid);
+        EXPECT_EQ(checkPlayerSelectedColors(colors, count), c.valid);
+        for (int d = 1; d <= count; ++d) EXPECT_EQ(colors[d], c.valid ? c.colors[d - 1] : d);
+        EXPECT_TRUE(arePlayerColorsValid(colors, count));
+    }
+    int colors[10] = {0, 1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(arePlayerColorsValid(colors, 0));
+    EXPECT_FALSE(arePlayerColorsValid(colors, 7));
+}
+
+}  // namespace
