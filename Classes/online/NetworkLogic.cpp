@@ -172,8 +172,10 @@ void NetworkLogic::opJoinOrCreateRoom(std::string name, int maxPlayers) {
     setState(STATE_JOINING);
 }
 
+// One server step joins an open room of that seat count or else creates one: two devices looking
+// at the same moment meet, where a failed join followed by a create would give each its own room.
 void NetworkLogic::opJoinRandomRoom(int maxPlayers) {
-    client_->opJoinRandomRoom(maxPlayers);
+    client_->opJoinRandomOrCreateRoom(generatedRoomName(), roomOptions(maxPlayers));
     setState(STATE_JOINING);
 }
 

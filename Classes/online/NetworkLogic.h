@@ -117,6 +117,7 @@ public:
     void opLeaveLobby();
     void opCreateRoom(std::string name, int maxPlayers);
     void opJoinOrCreateRoom(std::string name, int maxPlayers);
+    // An open room of that seat count, or else a new one: one step on the server.
     void opJoinRandomRoom(int maxPlayers);
     void opJoinRoom(std::string name);
     void opJoinLastRoom();

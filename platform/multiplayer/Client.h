@@ -137,6 +137,9 @@ public:
     virtual bool opJoinOrCreateRoom(const std::string& name, const RoomOptions& options) = 0;
     virtual bool opJoinRoom(const std::string& name, bool rejoin) = 0;
     virtual bool opJoinRandomRoom(int maxPlayers) = 0;
+    // Joins the oldest open room of options.maxPlayers seats, or else creates `name` with these
+    // options, in one server step; the answer comes as a random-join result.
+    virtual bool opJoinRandomOrCreateRoom(const std::string& name, const RoomOptions& options) = 0;
     virtual bool opLeaveRoom(bool willComeBack) = 0;
     virtual bool opLeaveLobby() = 0;
     // Reliable, to the other members only; refused (false) when not in a room or too large.

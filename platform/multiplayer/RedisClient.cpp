@@ -56,7 +56,8 @@ RedisClient::~RedisClient() {
     readerThread_.join();
 }
 
-std::string RedisClient::roomBase(const std::string& name) const { return "ludo:" + ns_ + ":{" + ns_ + "/" + name + "}"; }
+std::string RedisClient::roomKeyPrefix() const { return "ludo:" + ns_ + ":{" + ns_ + "/"; }
+std::string RedisClient::roomBase(const std::string& name) const { return roomKeyPrefix() + name + "}"; }
 std::string RedisClient::lobbyKey(int maxPlayers) const {
     return "ludo:{" + ns_ + "}:lobby:" + std::to_string(maxPlayers);
 }
@@ -263,6 +264,9 @@ bool RedisClient::opJoinRoom(const std::string& name, bool rejoin) {
 bool RedisClient::opJoinRandomRoom(int maxPlayers) {
     return startJoin(JoinKind::Random, "", RoomOptions(), maxPlayers);
 }
+bool RedisClient::opJoinRandomOrCreateRoom(const std::string& name, const RoomOptions& options) {
+    return startJoin(JoinKind::RandomOrCreate, name, options, options.maxPlayers);
+}
 
 void RedisClient::deliverJoin(JoinKind kind, int code, const std::string& text, const Snapshot* snapshot,
                               uint64_t session) {
@@ -297,7 +301,8 @@ void RedisClient::deliverJoin(JoinKind kind, int code, const std::string& text, 
         case JoinKind::JoinOrCreate: listener_.onJoinOrCreateRoomResult(nr, roomProps, localProps, code, text); break;
         case JoinKind::Join:
         case JoinKind::Rejoin: listener_.onJoinRoomResult(nr, roomProps, localProps, code, text); break;
-        case JoinKind::Random: listener_.onJoinRandomRoomResult(nr, roomProps, localProps, code, text); break;
+        case JoinKind::Random:
+        case JoinKind::RandomOrCreate: listener_.onJoinRandomRoomResult(nr, roomProps, localProps, code, text); break;
     }
 }
 

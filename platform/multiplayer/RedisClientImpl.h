@@ -50,6 +50,7 @@ public:
     bool opJoinOrCreateRoom(const std::string& name, const RoomOptions& options) override;
     bool opJoinRoom(const std::string& name, bool rejoin) override;
     bool opJoinRandomRoom(int maxPlayers) override;
+    bool opJoinRandomOrCreateRoom(const std::string& name, const RoomOptions& options) override;
     bool opLeaveRoom(bool willComeBack) override;
     bool opLeaveLobby() override;
     bool opRaiseEvent(uint8_t code, const EventContent& content) override;
@@ -82,7 +83,7 @@ public:
     std::string roomKeyForTests() const override { return base_; }
 
 private:
-    enum class JoinKind { Create, JoinOrCreate, Join, Rejoin, Random };
+    enum class JoinKind { Create, JoinOrCreate, Join, Rejoin, Random, RandomOrCreate };
     struct Pending {
         int count = 0;
         Value value;
@@ -119,6 +120,7 @@ private:
     void leaveRoomState();
     void post(std::function<void()> delivery);
     void submit(std::function<void()> job);
+    std::string roomKeyPrefix() const;  // a room's base is the prefix, its name and "}"
     std::string roomBase(const std::string& name) const;
     std::string lobbyKey(int maxPlayers) const;
     Player* findPlayer(int nr);

@@ -165,6 +165,10 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
         if (kind == JoinKind::JoinOrCreate)
             for (std::string& a : createArgs(name)) args.push_back(std::move(a));
         reached = call(args, reply, false);
+    } else if (kind == JoinKind::RandomOrCreate) {
+        std::vector<std::string> args = {"FCALL", "ludo_match", "1", lobbyKey(maxPlayers), roomKeyPrefix()};
+        for (std::string& a : createArgs(name)) args.push_back(std::move(a));
+        reached = call(args, reply, false);
     } else if (kind == JoinKind::Rejoin) {
         if (secret.empty()) {
             code = kErrorGameDoesNotExist;

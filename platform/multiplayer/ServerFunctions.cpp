@@ -10,7 +10,7 @@ namespace {
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 5
+local VERSION = 6
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
 
@@ -238,6 +238,41 @@ redis.register_function('ludo_join', function(keys, a)
   local nr = 1
   while redis.call('HEXISTS', base .. ':pl', nr) == 1 do nr = nr + 1 end
   return add_player(base, m, nr, a[3], a[4], a[5], now)
+end)
+
+-- KEYS[1] the lobby index of one seat count; ARGV: room key prefix, then the create args. Joins
+-- the oldest open room of that seat count, or else creates the named room, in one step: players who
+-- look for a room at the same moment meet in one. Rooms that can take nobody leave the index.
+redis.register_function('ludo_match', function(keys, a)
+  local lobby, prefix = keys[1], a[1]
+  local c = {}
+  for i = 2, #a do c[#c + 1] = a[i] end
+  local want = int_arg(c[2], 1, 255)
+  if not want or #prefix == 0 or #c < 11 then return redis.error_reply('BADVALUE bad match arguments') end
+  local uid, uname, nonce = c[9], c[10], c[11]
+  local now = now_ms()
+  for _, name in ipairs(redis.call('ZRANGE', lobby, 0, 19)) do
+    local base = prefix .. name .. '}'
+    local m = meta(base)
+    if m then sweep(base, m, now) end
+    if not m then
+      redis.call('ZREM', lobby, name)
+    elseif not find_user(base, uid) then
+      if m.max == want and open_seat(base, m) == 1 then
+        local nr = 1
+        while redis.call('HEXISTS', base .. ':pl', nr) == 1 do nr = nr + 1 end
+        local snap = add_player(base, m, nr, uid, uname, nonce, now)
+        if open_seat(base, m) == 0 then redis.call('ZREM', lobby, name) end
+        return snap
+      end
+      redis.call('ZREM', lobby, name)
+    end
+  end
+  local base = prefix .. c[1] .. '}'
+  if redis.call('EXISTS', base .. ':m') == 1 then return redis.error_reply('EXISTS room exists') end
+  local snap = create(base, c, now)
+  if type(snap) == 'table' and snap[11] == 1 then redis.call('ZADD', lobby, 'NX', now, c[1]) end
+  return snap
 end)
 
 -- KEYS[1] base; ARGV: uid secret. Closed and full rooms take their members back.

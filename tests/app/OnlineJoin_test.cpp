@@ -52,6 +52,31 @@ TEST(OnlineJoin, TwoSeatRoomFillsAndBothBoardsOpen) {
     EXPECT_EQ(a.logged("Add Robot To Room") + b.logged("Add Robot To Room"), 0u);
 }
 
+// Both players press Play in the same frame: they look for a room at the same moment and must
+// still meet, not each get a room of their own with a robot.
+TEST(OnlineJoin, TwoDevicesPressingPlayTogetherMeetInOneRoom) {
+    OnlineDevices devices;
+    ASSERT_TRUE(devices.serverReady());
+    LudoDevice& a = devices.add(505);
+    LudoDevice& b = devices.add(606);
+    ASSERT_TRUE(a.reachHome() && b.reachHome());
+    ASSERT_TRUE(a.openOnlineSetup(2) && b.openOnlineSetup(2));
+    ASSERT_TRUE(a.tapOn("LV_Play.png") && b.tapOn("LV_Play.png"));
+    std::map<int, std::string> seatsA, seatsB;
+    ASSERT_TRUE(devices.stepUntil(
+        [&] {
+            if (seatsA.size() < 2) seatsA = onlinetest::waitingRoomSeats(a.dump());
+            if (seatsB.size() < 2) seatsB = onlinetest::waitingRoomSeats(b.dump());
+            return a.screen() == "PlayArea_Multiplayer" && b.screen() == "PlayArea_Multiplayer";
+        },
+        15))
+        << a.screen() << " / " << b.screen() << "\n" << a.log() << b.log();
+    const std::map<int, std::string> two{{1, "member"}, {2, "member"}};
+    EXPECT_EQ(seatsA, two);
+    EXPECT_EQ(seatsB, two);
+    EXPECT_EQ(a.logged("Add Robot To Room") + b.logged("Add Robot To Room"), 0u);
+}
+
 TEST(OnlineJoin, FourSeatsWithTwoDevicesGetTheSameRobotSeatsOnBoth) {
     OnlineDevices devices;
     ASSERT_TRUE(devices.serverReady());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "online/NetworkLogic.h"
@@ -227,6 +228,43 @@ TEST_F(NetworkLogicRedisTest, DisconnectGivesTheSeatUpAndForgetsTheRoom) {
     EXPECT_EQ(a.getCurrentRoomInfo().playerCount, 1);
     EXPECT_TRUE(a.isPlayerInActive(seat));
     ASSERT_TRUE(devices.until([&] { return b.getState() == NetworkLogic::STATE_DISCONNECTED; }));
+}
+
+// Devices that look for a room in the same frame, each falling back to a new room the way the
+// waiting room does when its join fails: they fill as few rooms as the seats allow.
+TEST_F(NetworkLogicRedisTest, DevicesLookingForARoomTogetherMeet) {
+    ASSERT_TRUE(server.ready());
+    struct Case {
+        int seats, devices, rooms;
+    };
+    for (const Case& c : {Case{2, 2, 1}, Case{4, 4, 1}, Case{2, 3, 2}, Case{4, 2, 1}}) {
+        SCOPED_TRACE("seats " + std::to_string(c.seats) + ", devices " + std::to_string(c.devices));
+        Devices group(server.url());
+        std::vector<NetworkLogic*> d;
+        for (int i = 0; i < c.devices; ++i) d.push_back(&group.add());
+        for (NetworkLogic* logic : d) logic->connect();
+        ASSERT_TRUE(group.until([&] {
+            for (NetworkLogic* logic : d)
+                if (logic->getState() != NetworkLogic::STATE_CONNECTED) return false;
+            return true;
+        }));
+        for (NetworkLogic* logic : d) logic->opJoinRandomRoom(c.seats);
+        ASSERT_TRUE(group.until([&] {
+            bool all = true;
+            for (size_t i = 0; i < d.size(); ++i) {
+                // Real devices name new rooms by their own clocks: never the same name.
+                if (d[i]->getState() == NetworkLogic::STATE_JOIN_FAILED)
+                    d[i]->opJoinOrCreateRoom("own-" + std::to_string(i), c.seats);
+                all = all && d[i]->getState() == NetworkLogic::STATE_JOINED;
+            }
+            return all;
+        }));
+        std::set<std::string> rooms;
+        for (NetworkLogic* logic : d) rooms.insert(logic->getLastJoinedRoom());
+        EXPECT_EQ(static_cast<int>(rooms.size()), c.rooms);
+        for (NetworkLogic* logic : d) logic->disconnect();
+        group.frames(100);
+    }
 }
 
 TEST_F(NetworkLogicRedisTest, AServerGoneDuringMatchmakingEndsDisconnected) {

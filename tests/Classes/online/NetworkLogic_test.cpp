@@ -172,7 +172,9 @@ TEST(NetworkLogicRequests, RoomOptionsAndGeneratedNames) {
     net.logic->opCreateRoom("testroom", 4);
     EXPECT_EQ(net.fake->lastRoomName, "testroom");
     net.logic->opJoinRandomRoom(4);
-    EXPECT_EQ(net.fake->calls.back(), "random 4");
+    EXPECT_EQ(net.fake->calls.back(), "randomOrCreate 4");
+    EXPECT_TRUE(std::regex_match(net.fake->lastRoomName, std::regex("-?[0-9]+")));
+    EXPECT_EQ(net.fake->lastOptions.playerTtlMs, 500000000);
 }
 
 TEST(NetworkLogicRequests, DisconnectEndsAPendingLeaveForGoodAndForgetsTheRoom) {

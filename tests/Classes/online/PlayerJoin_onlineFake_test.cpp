@@ -45,14 +45,14 @@ TEST_F(PlayerJoinOnlineFakeTest, AFailedCreateFallsBackToConnectedAndTheMatchUpI
     openRoom(2);
     fake->listener.onConnectResult(kOk, "", "local", "test");
     setuptest::frames(1);
-    EXPECT_EQ(count("random 2"), 1);
+    EXPECT_EQ(count("randomOrCreate 2"), 1);
     fake->listener.onJoinRandomRoomResult(0, {}, {}, kErrorNoRandomMatch, "no match");
     setuptest::frames(1);
     EXPECT_EQ(count("joinOrCreate " + fake->lastRoomName), 1);
     EXPECT_TRUE(shows("Create And Joining Room..."));
     fake->listener.onJoinOrCreateRoomResult(0, {}, {}, kErrorGameExists, "refused");
     setuptest::frames(70);
-    EXPECT_EQ(count("random 2"), 2);
+    EXPECT_EQ(count("randomOrCreate 2"), 2);
     EXPECT_EQ(running<PlayerJoin_online>()->getClassName(), std::string("PlayerJoin_online"));
 }
 

@@ -58,6 +58,12 @@ public:
         calls.push_back("random " + std::to_string(maxPlayers));
         return true;
     }
+    bool opJoinRandomOrCreateRoom(const std::string& name, const platform::multiplayer::RoomOptions& o) override {
+        calls.push_back("randomOrCreate " + std::to_string(o.maxPlayers));
+        lastRoomName = name;
+        lastOptions = o;
+        return true;
+    }
     bool opLeaveRoom(bool willComeBack) override {
         calls.push_back(willComeBack ? "leave keep" : "leave");
         return inRoom;
