@@ -164,7 +164,7 @@ constexpr BoardPoint kBase[kColours][4] = {
     {{559.998718f, 505.997284f}, {478.998932f, 487.997345f}, {522.99884f, 477.997375f}, {530.998779f, 418.997467f}},
     {{318.999298f, 364.99762f}, {317.999298f, 316.997711f}, {266.99942f, 296.997772f}, {364.999207f, 296.997772f}}};
 // Name plate centres and the angle (degrees, clockwise) the plate is turned by.
-constexpr BoardPoint kNamePlate[kColours] = {{37.999966f, 463.997437f}, {145.99971f, 806.996643f}, {492.998901f, 805.996643f}, {599.998657f, 463.997437f}, {318.999298f, 248.997833f}};
+constexpr BoardPoint kNamePlate[kColours] = {{46.0f, 463.997437f}, {145.99971f, 806.996643f}, {492.998901f, 805.996643f}, {594.0f, 463.997437f}, {318.999298f, 248.997833f}};
 constexpr float kNamePlateAngle[kColours] = {73.0f, 143.0f, -142.0f, -73.0f, 0.0f};
 constexpr BoardPoint kCrown[kColours] = {{110.999794f, 494.997345f}, {187.999603f, 751.996765f}, {456.998993f, 749.996765f}, {526.998779f, 502.997314f}, {319.999298f, 322.997711f}};
 // Z-order of a token resting on each place (lower on the screen draws above). Colour 5's
@@ -292,7 +292,7 @@ constexpr BoardPoint kBase[kColours][4] = {
     {{566.998718f, 452.997406f}, {497.99884f, 454.997437f}, {530.998779f, 436.997406f}, {532.99884f, 392.997589f}},
     {{319.999298f, 354.99765f}, {320.999268f, 313.997711f}, {284.99939f, 291.997742f}, {354.999237f, 292.997772f}}};
 // Name plate centres and the angle (degrees, clockwise) the plate is turned by.
-constexpr BoardPoint kNamePlate[kColours] = {{45.999966f, 396.997498f}, {44.999962f, 737.996826f}, {318.999298f, 903.996399f}, {598.998657f, 732.996826f}, {594.998657f, 397.997528f}, {317.999298f, 234.99791f}};
+constexpr BoardPoint kNamePlate[kColours] = {{50.0f, 396.997498f}, {50.0f, 737.996826f}, {318.999298f, 903.996399f}, {590.0f, 732.996826f}, {590.0f, 397.997528f}, {317.999298f, 234.99791f}};
 constexpr float kNamePlateAngle[kColours] = {60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 0.0f};
 constexpr BoardPoint kCrown[kColours] = {{107.999794f, 445.997467f}, {110.999794f, 693.996887f}, {319.999298f, 826.996582f}, {529.998779f, 697.996887f}, {531.998779f, 449.997406f}, {322.999298f, 313.997711f}};
 // Z-order of a token resting on each place (lower on the screen draws above). The drawn board

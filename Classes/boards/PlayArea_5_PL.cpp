@@ -78,7 +78,8 @@ void PlayArea_5_PL::buildSeats() {
         const engine::Size plate = namePlate[c]->getContentSize();
         nameLabel[c]->setPosition(plate.width / 2, plate.height / 2);
         const float width = nameLabel[c]->getContentSize().width;
-        nameLabel[c]->setScale(width > 140 ? 140 / width : 1.0f);
+        // Narrower than the plate: a turned name must stay on the screen at the board's sides.
+        nameLabel[c]->setScale(width > 110 ? 110 / width : 1.0f);
         nameLabel[c]->setVisible(isPlayerEnable[c]);
         namePlate[c]->addChild(nameLabel[c]);
     }

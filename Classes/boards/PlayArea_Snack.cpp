@@ -94,7 +94,8 @@ bool PlayArea_Snack::init() {
     if (Sprite* background = Sprite::create(numbered("MN_bg_%d.png", GameMode))) {
         background->setPosition(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
         background->setScale(BackgroundScale);
-        addChild(background, -1);
+        // Over the layer's own white fill, as on the Ludo boards.
+        addChild(background);
     }
     for (int c = 1; c <= kSeats; ++c) savedPlayerEnable[c] = isPlayerEnable[c];
     Create_PlayArea_Snack();

@@ -189,6 +189,7 @@ public:
 
     // Settings.
     engine::LayerColor* settingOverlay = nullptr;
+    engine::Sprite* settingBackdrop = nullptr;  // the panel the settings buttons sit on
     engine::Menu *settingItemMenu = nullptr, *settingInfoMenu = nullptr;
     engine::MenuItemImage *rateItem = nullptr, *moreGamesItem = nullptr, *musicItem = nullptr, *soundItem = nullptr,
                           *gearItem = nullptr;

@@ -81,6 +81,13 @@ void LoginScene::createSettingPanel() {
     settingPanel = panel;
     settingOverlay = makeDimmer(0.5f);
     panel->addChild(settingOverlay);
+    settingBackdrop = Sprite::create("setting_panel.png");
+    if (settingBackdrop) {
+        settingBackdrop->setPosition(designPoint(320, 646));
+        settingBackdrop->setScale(layoutScale());
+        settingBackdrop->setVisible(false);
+        panel->addChild(settingBackdrop);
+    }
 
     auto callback = [this](Ref* sender) { menuSettingPanelCallback(sender); };
     MenuItemImage* rules = makeItem("setting_rules.png", 105, designPoint(320, 420), layoutScale(), callback, false);
@@ -142,6 +149,7 @@ void LoginScene::showSettingPanel() {
     settingItemMenu->setScale(layoutScale());
     settingInfoMenu->setScale(1);
     settingOverlay->setOpacity(200);
+    if (settingBackdrop) settingBackdrop->setVisible(true);
     for (const ArcPlace& place : kArc) {
         Node* item = settingItemMenu->getChildByTag(place.tag);
         if (!item) continue;
@@ -168,6 +176,7 @@ void LoginScene::closeSettingPanel() {
     settingItemMenu->setEnabled(false);
     settingInfoMenu->setScale(0);
     settingOverlay->setOpacity(0);
+    if (settingBackdrop) settingBackdrop->setVisible(false);
     for (const ArcPlace& place : kArc) {
         Node* item = settingItemMenu->getChildByTag(place.tag);
         if (!item) continue;

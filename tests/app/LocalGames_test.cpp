@@ -40,44 +40,6 @@ protected:
         EXPECT_EQ(shown, board);
         return true;
     }
-    // Throws whenever the dice may be thrown and otherwise takes an offered token of the dice's
-    // colour (a Ludo dice "Dice_C_V.png" wears the colour C of the player to move), until the
-    // result popup shows; returns what it shows.
-    std::vector<Shown> playToTheEnd() {
-        for (int step = 0; step < 40000; ++step) {
-            const auto nodes = look();
-            if (findShown(nodes, "PopUp_BG.png")) {
-                wait(2);  // the popup grows in
-                const Json end = game_->dump();
-                std::printf("result after %d looks, %.0f s of game time\n", step, end.get("time").get<double>());
-                return shownNodes(end);
-            }
-            // An interstitial between turns waits for its close button, as it would on a phone.
-            const Shown* next = findShown(nodes, "Tap X to close") ? findShown(nodes, "X") : nullptr;
-            std::string colour;
-            int value = 0;
-            for (const Shown& n : nodes) {
-                if (n.texture.rfind("Dice_", 0) != 0 || n.texture.rfind("Dice_Run", 0) == 0) continue;
-                if (!next && n.tag == 1 && n.actions == 0) next = &n;
-                int c = 0, v = 0;
-                if (std::sscanf(n.texture.c_str(), "Dice_%d_%d.png", &c, &v) == 2) colour = std::to_string(c), value = v;
-            }
-            bool movesToken = false;
-            for (const Shown& n : nodes) {
-                if (!next && !colour.empty() && n.texture == "cookery_" + colour + ".png" && n.actions == 1) {
-                    next = &n;
-                    movesToken = true;
-                }
-            }
-            if (next) tap(*next);
-            // Waits about as long as what the tap starts takes (a token walks a square every 0.3 s),
-            // so most looks find something to do.
-            wait(movesToken ? 0.3 * (value + 2) : next ? 0.6 : 0.3);
-            if (HasFatalFailure()) return {};
-        }
-        ADD_FAILURE() << "no result after 40000 steps";
-        return {};
-    }
     // Row 1 of the result holds the winner: the higher of the two names on the popup, which is
     // drawn after the board and so holds the last label of each name.
     static bool listedAbove(const std::vector<Shown>& nodes, const std::string& a, const std::string& b) {

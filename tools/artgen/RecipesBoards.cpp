@@ -351,33 +351,21 @@ void drawSnake(Image& img, const std::vector<Vec2>& path, Color body, float head
 void snakeBoard(Image& img, const ManifestItem&, RecipeContext& ctx) {
     namespace sn = bg::snakes;
     const Mapper m = mapperFor(img, sn::kPictureScale);
+    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
     // The grid only: the margins stay transparent so the panels above and below show.
     const Vec2 lo = m({cellEdge(sn::kColumnX, 0, false), cellEdge(sn::kRowY, 0, false)});
     const Vec2 hi = m({cellEdge(sn::kColumnX, 9, true), cellEdge(sn::kRowY, 9, true)});
-    fillRoundRect(img, {lo.x - 1, hi.y - 8, hi.x + 1, lo.y + 8}, 14, palette::kBoardFrame);
+    const Box frame{std::max(0.0f, lo.x - 6), std::max(0.0f, hi.y - 8), std::min(w, hi.x + 6), std::min(h, lo.y + 8)};
+    fillRoundRect(img, frame, 14, palette::kBoardFrame);
     const Color tints[5] = {rgb(255, 236, 150), rgb(190, 235, 170), rgb(175, 215, 250), rgb(250, 200, 215),
                             rgb(255, 210, 160)};
-    TextStyle number;
-    number.size = 17;
-    number.color = rgb(70, 50, 40);
     for (int s = 1; s <= sn::kSquares; ++s) {
         const int row = (s - 1) / 10, inRow = (s - 1) % 10, column = row % 2 == 0 ? inRow : 9 - inRow;
         const Vec2 a = m({cellEdge(sn::kColumnX, column, false), cellEdge(sn::kRowY, row, true)});
         const Vec2 z = m({cellEdge(sn::kColumnX, column, true), cellEdge(sn::kRowY, row, false)});
         const Color tint = tints[(row * 3 + column) % 5];
         fillRoundRect(img, {a.x + 1, a.y + 1, z.x - 1, z.y - 1}, 6, (row + column) % 2 ? tint : lighter(tint, 0.45f));
-        ctx.text.draw(img, std::to_string(s), {a.x + 5, a.y + 3}, {0, 0}, number);
     }
-    TextStyle big;
-    big.size = 15;
-    big.outline = 2;
-    big.color = rgb(255, 255, 255);
-    big.outlineColor = rgb(200, 60, 40);
-    const Vec2 first = m(sn::squareCentre(1)), last = m(sn::squareCentre(100));
-    ctx.text.draw(img, "START", {first.x, first.y + 18}, {0.5f, 0.5f}, big, 60);
-    drawStar(img, last, 20, palette::kGold);
-    ctx.text.draw(img, "HOME", {last.x, last.y + 24}, {0.5f, 0.5f}, big, 60);
-
     for (const sn::Ladder& l : sn::kLadders) drawLadder(img, m(l.footPoint), m(l.topPoint), 24);
     const Color bodies[6] = {rgb(60, 170, 60), rgb(200, 60, 50), rgb(130, 70, 190), rgb(230, 140, 30), rgb(40, 140, 170),
                              rgb(90, 150, 40)};
@@ -388,6 +376,31 @@ void snakeBoard(Image& img, const ManifestItem&, RecipeContext& ctx) {
         path.push_back(m(sn::squareCentre(s.tail)));
         drawSnake(img, path, bodies[k], 15);
     }
+    // The frame's rim over the outer squares' edges, all the way round.
+    strokeRoundRect(img, frame, 14, 6, palette::kBoardFrame);
+
+    // Numbers go over the snakes and ladders, on a light rim, so that every square can be read.
+    TextStyle number;
+    number.size = 17;
+    number.color = rgb(70, 50, 40);
+    number.outline = 2.5f;
+    number.outlineColor = rgb(255, 250, 235);
+    for (int s = 1; s <= sn::kSquares; ++s) {
+        const int row = (s - 1) / 10, inRow = (s - 1) % 10, column = row % 2 == 0 ? inRow : 9 - inRow;
+        const Vec2 a = m({cellEdge(sn::kColumnX, column, false), cellEdge(sn::kRowY, row, true)});
+        ctx.text.draw(img, std::to_string(s), {std::max(a.x, frame.x0 + 3) + 5, std::max(a.y, frame.y0 + 3) + 3}, {0, 0},
+                      number);
+    }
+    TextStyle big;
+    big.size = 14;
+    big.outline = 2;
+    big.color = rgb(255, 255, 255);
+    big.outlineColor = rgb(200, 60, 40);
+    // The tokens wait on the lower half of square 1, so its word sits above them.
+    const Vec2 first = m(sn::squareCentre(1)), last = m(sn::squareCentre(100));
+    ctx.text.draw(img, "START", {first.x + 4, first.y - 8}, {0.5f, 0.5f}, big, 52);
+    drawStar(img, last, 20, palette::kGold);
+    ctx.text.draw(img, "HOME", {last.x, last.y + 24}, {0.5f, 0.5f}, big, 60);
 }
 
 }  // namespace

@@ -84,8 +84,15 @@ void icon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
         drawGlyph(img, glyph, c, s * 0.62f, white);
         return;
     }
-    drawGlyph(img, glyph, {c.x, c.y - s * 0.09f}, s * 0.5f, white);
-    ctx.text.draw(img, caption, {c.x, c.y + s * 0.27f}, {0.5f, 0.5f}, captionStyle(s * 0.17f), s * 0.78f, s * 0.22f);
+    // A caption that would shrink on one line takes two; small icons keep a readable size.
+    const TextStyle style = captionStyle(std::max(s * 0.19f, 14.0f));
+    std::string text = caption;
+    const size_t space = text.find(' ');
+    if (space != std::string::npos && ctx.text.measure(text, style).x > s * 0.8f) text[space] = '\n';
+    const bool twoLines = text.find('\n') != std::string::npos;
+    drawGlyph(img, glyph, {c.x, c.y - s * (twoLines ? 0.17f : 0.1f)}, s * (twoLines ? 0.4f : 0.46f), white);
+    ctx.text.draw(img, text, {c.x, c.y + s * (twoLines ? 0.22f : 0.26f)}, {0.5f, 0.5f}, style, s * 0.86f,
+                  s * (twoLines ? 0.42f : 0.26f));
 }
 
 void label(Image& img, const ManifestItem& item, RecipeContext& ctx) {
