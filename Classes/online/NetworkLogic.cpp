@@ -15,14 +15,6 @@ using namespace platform::multiplayer;
 
 namespace {
 
-// The low 32 bits of the wall clock in milliseconds, as a signed decimal.
-std::string lowClockText() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(ms)));
-}
-
 uint32_t randomDraw() {
     try {
         std::random_device device;
@@ -150,7 +142,20 @@ void NetworkLogic::opLeaveRoom() {
 
 void NetworkLogic::opLeaveLobby() { client_->opLeaveLobby(); }
 
-std::string NetworkLogic::generatedRoomName() { return lowClockText(); }
+// 128 random bits in hex: a name nobody can guess or take ahead of its creator.
+std::string NetworkLogic::generatedRoomName() {
+    static std::mt19937_64 fallback(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                    (static_cast<uint64_t>(::getpid()) << 32));
+    std::string name;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t draw = randomDraw();
+        if (draw == 0) draw = static_cast<uint32_t>(fallback());
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", draw);
+        name += part;
+    }
+    return name;
+}
 
 RoomOptions NetworkLogic::roomOptions(int maxPlayers) const {
     RoomOptions options;

@@ -176,8 +176,6 @@ void RedisClient::disconnect() {
             if (ctx_.active) {
                 Reply reply;
                 call({"FCALL", "ludo_leave", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret, "0"}, reply, true);
-                if (!reply.isError() && reply.isArray() && !reply.elements.empty())
-                    updateLobby(ctx_.name, ctx_.maxPlayers, reply.elements[0].number() == 1);
             }
             leaveRoomContext();
         }
@@ -324,9 +322,8 @@ bool RedisClient::opLeaveRoom(bool willComeBack) {
             } else if (reply.isError()) {
                 code = errorCodeOf(reply.str);
                 text = reply.str;
-            } else if (reply.isArray() && !reply.elements.empty()) {
-                updateLobby(ctx_.name, ctx_.maxPlayers, reply.elements[0].number() == 1);
-                if (keep) keptSeat_ = ctx_;
+            } else if (keep) {
+                keptSeat_ = ctx_;
             }
         }
         leaveRoomContext();
@@ -474,11 +471,11 @@ void RedisClient::setAttribute(const std::string& field, const std::string& valu
                    field, value},
                   reply, true))
             return;
-        if (reply.isArray() && reply.elements.size() == 2) {
-            const int oldMax = ctx_.maxPlayers;
-            ctx_.maxPlayers = static_cast<int>(reply.elements[1].number());
-            if (oldMax != ctx_.maxPlayers) updateLobby(ctx_.name, oldMax, false);
-            updateLobby(ctx_.name, ctx_.maxPlayers, reply.elements[0].number() == 1);
+        if (reply.isArray() && reply.elements.size() == 2) ctx_.maxPlayers = static_cast<int>(reply.elements[1].number());
+        // Every device of a waiting room closes it; only the master client's change counts.
+        if (reply.isError()) {
+            const std::string text = reply.str;
+            post([this, text] { listener_.onDebugOutput(3, "room change not made: " + text); });
         }
     });
 }

@@ -183,7 +183,6 @@ private:
     bool parseSnapshot(const Reply& reply, Snapshot& out);
     void enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session);
     void leaveRoomContext();
-    void updateLobby(const std::string& name, int maxPlayers, bool openSeat);
     void beat();
     void refreshRoomList();
     void postLost(uint64_t session, int code);

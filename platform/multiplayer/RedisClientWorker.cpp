@@ -40,12 +40,6 @@ std::string nonce() {
     return buf;
 }
 
-std::string wallMs() {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count());
-}
-
 Properties decodeFlat(const Reply& flat) {
     Properties out;
     for (size_t i = 0; i + 1 < flat.elements.size(); i += 2)
@@ -63,13 +57,14 @@ bool RedisClient::openConnection(RedisConnection& connection, std::string& error
     return connection.open(address_, config_.requestTimeoutMs, error);
 }
 
+// Only the private server this game started is ours to load; a shared server is the operator's.
 bool RedisClient::ensureFunctions(std::string& error) {
+    if (config_.server.empty()) return installServerFunctions(cmd_, error) != FunctionsInstall::Failed;
     Reply reply;
     if (!cmd_.command({"FCALL", "ludo_version", "0"}, reply, error)) return false;
-    if (!reply.isError() && reply.number() == kServerFunctionsVersion) return true;
-    if (!cmd_.command({"FUNCTION", "LOAD", "REPLACE", serverFunctionsSource()}, reply, error)) return false;
-    if (reply.isError()) {
-        error = "the server refused the room functions: " + reply.str;
+    if (reply.isError() || reply.number() < kServerFunctionsVersion) {
+        error = "the server has no room functions of version " + std::to_string(kServerFunctionsVersion) +
+                " or later (its operator loads them with ludo-server --load-functions)";
         return false;
     }
     return true;
@@ -84,8 +79,8 @@ bool RedisClient::call(const std::vector<std::string>& args, Reply& reply, bool 
         if (cmd_.isOpen() || openConnection(cmd_, error)) {
             if (cmd_.command(args, reply, error)) {
                 lastGood_ = steadyMs();
-                // A server restarted under us has lost the functions: load them and ask again.
-                if (reply.isError() && reply.str.find("Function not found") != std::string::npos) {
+                // Our private server restarted under us and lost the functions: load them and ask again.
+                if (reply.isError() && reply.str.find("Function not found") != std::string::npos && config_.server.empty()) {
                     if (ensureFunctions(error) && cmd_.command(args, reply, error)) return true;
                     continue;
                 }
@@ -177,9 +172,9 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
             reached = call({"FCALL", "ludo_rejoin", "1", roomBase(name), userId, secret}, reply, false);
         }
     } else {
-        // Random: the oldest open rooms of that seat count first; stale index entries are dropped.
+        // Random: the oldest open rooms of that seat count first (the server drops stale entries).
         Reply candidates;
-        reached = call({"ZRANGE", lobbyKey(maxPlayers), "0", "19"}, candidates, false);
+        reached = call({"FCALL", "ludo_lobby", "1", lobbyKey(maxPlayers), "20"}, candidates, false);
         code = kErrorNoRandomMatch;
         text = "no open room with " + std::to_string(maxPlayers) + " seats";
         for (size_t i = 0; reached && i < candidates.elements.size(); ++i) {
@@ -192,10 +187,6 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
                 name = candidate;
                 code = kOk;
                 break;
-            }
-            if (errorCodeOf(reply.str) != kErrorJoinFailedSameUser) {
-                Reply ignored;
-                call({"ZREM", lobbyKey(maxPlayers), candidate}, ignored, false);
             }
         }
         if (code != kOk) reply = Reply();
@@ -263,19 +254,12 @@ void RedisClient::enterRoom(const std::string& name, const Snapshot& snapshot, u
     static thread_local std::mt19937 spread(std::random_device{}());
     nextBeat_ = steadyMs() + config_.heartbeatMs / 2 +
                 std::uniform_int_distribution<int>(0, std::max(1, config_.heartbeatMs / 2))(spread);
-    updateLobby(name, snapshot.room.maxPlayers, snapshot.openSeat);
 }
 
 void RedisClient::leaveRoomContext() {
     ctx_ = RoomContext();
     std::lock_guard<std::mutex> lock(mutex_);
     readTarget_ = ReadTarget();
-}
-
-void RedisClient::updateLobby(const std::string& name, int maxPlayers, bool openSeat) {
-    Reply ignored;
-    if (openSeat) call({"ZADD", lobbyKey(maxPlayers), "NX", wallMs(), name}, ignored, false);
-    else call({"ZREM", lobbyKey(maxPlayers), name}, ignored, false);
 }
 
 void RedisClient::beat() {
@@ -299,7 +283,7 @@ void RedisClient::refreshRoomList() {
     std::vector<RoomSummary> rooms;
     for (int max = 1; max <= 8; ++max) {
         Reply names;
-        if (!call({"ZRANGE", lobbyKey(max), "0", "49"}, names, false)) return;
+        if (!call({"FCALL", "ludo_lobby", "1", lobbyKey(max), "50"}, names, false)) return;
         for (const Reply& n : names.elements) {
             Reply info;
             if (!call({"FCALL", "ludo_info", "1", roomBase(n.str)}, info, false)) return;

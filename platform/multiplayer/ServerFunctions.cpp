@@ -1,5 +1,7 @@
 #include "platform/multiplayer/ServerFunctions.h"
 
+#include "platform/multiplayer/RedisConnection.h"
+
 namespace platform::multiplayer {
 
 namespace {
@@ -9,22 +11,74 @@ namespace {
 // Members who stop beating for `unseen` ms become inactive; inactive members go after the room's
 // player time-to-live; every key of the room expires `ettl` ms after its last active member.
 // Nothing runs between calls: each call on a room sweeps it first.
+//
+// Every argument comes from a caller that may be hostile: a key is taken only in the room's own
+// form, a member number only as the plain decimal of a member of that room, and every size, count
+// and lifetime is bounded. Each function checks all of its arguments before it writes anything, so
+// a refused call leaves no key behind (Redis does not roll back a function that fails halfway).
+//
+// The lobby ("ludo:{<ns>}:lobby:<max>": room names scored by the time they were listed) is kept
+// by these functions alone: a room is listed while it has an active member and a free seat, and a
+// reader drops the entries of rooms that went meanwhile.
 const char* const kSource = R"LUA(#!lua name=ludo
-local VERSION = 6
+local VERSION = @VERSION@
 local MAX_PROP = 262144
 local MAX_EVENT = 4096
+local MAX_KEY = 256
+local MAX_NAME = 128
+local MAX_USER = 64
+local MAX_MEMBERS = 16
+local MAX_FIELDS_PER_CALL = 128
+local MAX_CALL_BYTES = 307200
+local MAX_ROOM_FIELDS = 256
+local MAX_ROOM_BYTES = 1048576
+local MAX_MEMBER_FIELDS = 64
+local MAX_MEMBER_BYTES = 524288
+local MAX_ONCE_KEYS = 4096
+local MAX_LOBBY = 10000
+local MAX_PTTL = 604800000
+local MAX_ETTL = 86400000
+local MAX_UNSEEN = 600000
+local MAX_STREAM = 2000
+
+-- "ludo:<ns>:{<ns>/<name>}" and nothing else: no suffix, no other namespace in the tag.
+local function room_key(keys)
+  local base = keys[1]
+  if type(base) ~= 'string' or #base > MAX_KEY then return nil end
+  local ns, tag = string.match(base, '^ludo:([^{}:]+):{([^{}]+)}$')
+  if not ns or #tag <= #ns + 1 or string.sub(tag, 1, #ns + 1) ~= ns .. '/' then return nil end
+  return base, ns, string.sub(tag, #ns + 2)
+end
+
+local function bad_key() return redis.error_reply('BADKEY not a room key') end
+
+local function lobby_key(ns, max) return 'ludo:{' .. ns .. '}:lobby:' .. max end
+
+-- A text argument of at most `max` bytes (at least one unless `empty` is allowed).
+local function text_arg(v, max, empty)
+  if type(v) ~= 'string' or #v > max or (#v == 0 and not empty) then return nil end
+  return v
+end
+
+-- A member number: the plain decimal of a member of this room, never anything that merely starts
+-- with one.
+local function member(base, v)
+  if type(v) ~= 'string' or not string.match(v, '^[1-9]%d?%d?$') then return nil end
+  if redis.call('HEXISTS', base .. ':pl', v) == 0 then return nil end
+  return v
+end
 
 local function now_ms()
   local t = redis.call('TIME')
   return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 end
 
-local function meta(base)
+local function meta(base, ns)
   local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept')
   if not m[1] then return nil end
   return {name = m[1], max = tonumber(m[2]), open = m[3], vis = m[4], pttl = tonumber(m[5]),
           ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10],
-          swept = tonumber(m[11]) or 0}
+          swept = tonumber(m[11]) or 0, ns = ns}
 end
 
 local function numbers(base)
@@ -55,6 +109,24 @@ local function expire_all(base, ms)
   for _, k in ipairs(keys) do redis.call('PEXPIRE', k, ms) end
 end
 
+local function open_seat(base, m)
+  if m.open == '1' and m.vis == '1' and redis.call('HLEN', base .. ':pl') < math.min(m.max, MAX_MEMBERS) then return 1 end
+  return 0
+end
+
+-- Listed while a member is active and a seat is free. A full lobby lists no more rooms (they can
+-- still be joined by name) until readers have dropped its stale entries.
+local function relist(base, m, active, now)
+  local key = lobby_key(m.ns, m.max)
+  if active > 0 and open_seat(base, m) == 1 then
+    if not redis.call('ZSCORE', key, m.name) and redis.call('ZCARD', key) < MAX_LOBBY then
+      redis.call('ZADD', key, now, m.name)
+    end
+  else
+    redis.call('ZREM', key, m.name)
+  end
+end
+
 -- The master client is the lowest-numbered active member; a change goes into the stream. While
 -- members are active the keys' lifetime is pushed out, at most every half lifetime (beats are
 -- frequent); `force` after a key was added.
@@ -66,6 +138,7 @@ local function settle(base, m, now, force)
     xadd(base, m, 't', 'master', 'm', master, 'o', m.master)
     m.master = master
   end
+  relist(base, m, #active, now)
   if #active == 0 then
     expire_all(base, m.ettl)
     redis.call('HSET', base .. ':m', 'exp', 0)
@@ -109,10 +182,6 @@ local function flat(key)
   return out
 end
 
-local function open_seat(base, m)
-  if m.open == '1' and m.vis == '1' and redis.call('HLEN', base .. ':pl') < m.max then return 1 end
-  return 0
-end
 
 local function last_id(base)
   local last = redis.call('XREVRANGE', base .. ':s', '+', '-', 'COUNT', 1)
@@ -144,25 +213,32 @@ local function add_player(base, m, nr, uid, uname, nonce, now)
 end
 
 local function int_arg(v, lo, hi)
+  if type(v) ~= 'string' and type(v) ~= 'number' then return nil end
   local n = tonumber(v)
   if not n or n ~= math.floor(n) or n < lo or n > hi then return nil end
   return n
 end
 
--- args: name max pttl ettl unseen vis open smax uid uname nonce
-local function create(base, a, now)
-  local max = int_arg(a[2], 1, 255)
-  local pttl = int_arg(a[3], 0, 2 ^ 40)
-  local ettl = int_arg(a[4], 1, 2 ^ 40)
-  local unseen = int_arg(a[5], 100, 2 ^ 40)
-  local smax = int_arg(a[8], 10, 1000000)
-  if not (max and pttl and ettl and unseen and smax) or #a[1] == 0 or #a[1] > 128 then
+-- The joining user's id, name and the nonce its secret is made from.
+local function joiner_ok(uid, uname, nonce)
+  return text_arg(uid, MAX_USER) and text_arg(uname, MAX_USER, true) and text_arg(nonce, MAX_USER)
+end
+
+-- args: name max pttl ettl unseen vis open smax uid uname nonce; `name` is the room's own.
+local function create(base, ns, name, a, now)
+  local max = int_arg(a[2], 1, MAX_MEMBERS)
+  local pttl = int_arg(a[3], 0, MAX_PTTL)
+  local ettl = int_arg(a[4], 1, MAX_ETTL)
+  local unseen = int_arg(a[5], 100, MAX_UNSEEN)
+  local smax = int_arg(a[8], 10, MAX_STREAM)
+  if not (max and pttl and ettl and unseen and smax) or a[1] ~= name or #name > MAX_NAME then
     return redis.error_reply('BADVALUE bad room options')
   end
-  redis.call('HSET', base .. ':m', 'name', a[1], 'max', max, 'open', a[7] == '1' and '1' or '0',
+  if not joiner_ok(a[9], a[10], a[11]) then return redis.error_reply('BADVALUE bad user id, name or nonce') end
+  redis.call('HSET', base .. ':m', 'name', name, 'max', max, 'open', a[7] == '1' and '1' or '0',
              'vis', a[6] == '1' and '1' or '0', 'pttl', pttl, 'ettl', ettl, 'unseen', unseen, 'master', 0,
              'smax', smax)
-  return add_player(base, meta(base), 1, a[9], a[10], a[11], now)
+  return add_player(base, meta(base, ns), 1, a[9], a[10], a[11], now)
 end
 
 local function find_user(base, uid)
@@ -173,16 +249,17 @@ local function find_user(base, uid)
 end
 
 local function auth(base, nr, secret)
+  if not member(base, nr) then return nil, 'NOTFOUND no such member' end
   local p = redis.call('HMGET', base .. ':p:' .. nr, 'sec', 'act', 'q')
   if not p[1] then return nil, 'NOTFOUND no such member' end
-  if p[1] ~= secret then return nil, 'BADSECRET wrong member secret' end
+  if type(secret) ~= 'string' or p[1] ~= secret then return nil, 'BADSECRET wrong member secret' end
   return p
 end
 
 -- Exactly once: a member's writes carry a rising sequence; a repeat after a dropped answer is
 -- acknowledged without being applied again.
 local function fresh(base, nr, p, seq)
-  local q = tonumber(seq) or 0
+  local q = int_arg(seq, 0, 2 ^ 53) or 0
   if q <= tonumber(p[3] or 0) then return false end
   redis.call('HSET', base .. ':p:' .. nr, 'q', q)
   return true
@@ -206,26 +283,49 @@ local function valid(v)
   return false, 'BADVALUE unknown type'
 end
 
+-- The property budget of one hash (the room's or a member's): fields and bytes, kept as a running
+-- total in `budget` of hash `owner`.
+local function fits(key, fields, owner, budget, max_fields, max_bytes)
+  local count = redis.call('HLEN', key)
+  local used = tonumber(redis.call('HGET', owner, budget)) or 0
+  for i = 1, #fields, 2 do
+    local old = redis.call('HSTRLEN', key, fields[i])
+    if old == 0 then
+      count = count + 1
+      used = used + #fields[i]
+    end
+    used = used + #fields[i + 1] - old
+  end
+  if count > max_fields then return nil, 'TOOLARGE too many properties' end
+  if used > max_bytes then return nil, 'TOOLARGE properties over their budget' end
+  return used
+end
+
 redis.register_function{function_name = 'ludo_version', flags = {'no-writes'},
   callback = function() return VERSION end}
 
 -- KEYS[1] base; ARGV: create args
 redis.register_function('ludo_create', function(keys, a)
-  local base = keys[1]
+  local base, ns, name = room_key(keys)
+  if not base then return bad_key() end
   if redis.call('EXISTS', base .. ':m') == 1 then return redis.error_reply('EXISTS room exists') end
-  return create(base, a, now_ms())
+  return create(base, ns, name, a, now_ms())
 end)
 
 -- KEYS[1] base; ARGV: mode (join|random|create) wantedMax uid uname nonce [create args]
 redis.register_function('ludo_join', function(keys, a)
-  local base, mode = keys[1], a[1]
+  local base, ns, name = room_key(keys)
+  if not base then return bad_key() end
+  local mode = a[1]
+  if mode ~= 'join' and mode ~= 'random' and mode ~= 'create' then return redis.error_reply('BADVALUE bad join mode') end
+  if not joiner_ok(a[3], a[4], a[5]) then return redis.error_reply('BADVALUE bad user id, name or nonce') end
   local now = now_ms()
-  local m = meta(base)
+  local m = meta(base, ns)
   if not m then
     if mode == 'create' then
       local c = {}
       for i = 6, #a do c[#c + 1] = a[i] end
-      return create(base, c, now)
+      return create(base, ns, name, c, now)
     end
     return redis.error_reply('NOTFOUND room does not exist')
   end
@@ -234,69 +334,78 @@ redis.register_function('ludo_join', function(keys, a)
   if m.open ~= '1' or m.vis ~= '1' then return redis.error_reply('CLOSED room closed') end
   if mode == 'random' and tonumber(a[2]) ~= m.max then return redis.error_reply('FULL other seat count') end
   local count = redis.call('HLEN', base .. ':pl')
-  if count >= m.max then return redis.error_reply('FULL room full') end
+  if count >= math.min(m.max, MAX_MEMBERS) then return redis.error_reply('FULL room full') end
   local nr = 1
   while redis.call('HEXISTS', base .. ':pl', nr) == 1 do nr = nr + 1 end
   return add_player(base, m, nr, a[3], a[4], a[5], now)
 end)
 
--- KEYS[1] the lobby index of one seat count; ARGV: room key prefix, then the create args. Joins
--- the oldest open room of that seat count, or else creates the named room, in one step: players who
--- look for a room at the same moment meet in one. Rooms that can take nobody leave the index.
+-- KEYS[1] the lobby of one seat count; ARGV: the room key prefix of its namespace, then the create
+-- args. Joins the oldest open room of that seat count, or else creates the named room, in one step:
+-- players who look for a room at the same moment meet in one. Rooms that can take nobody leave the
+-- lobby. It reads the rooms the lobby names, so it needs them on the lobby's server.
 redis.register_function('ludo_match', function(keys, a)
-  local lobby, prefix = keys[1], a[1]
+  local lobby = keys[1]
+  if type(lobby) ~= 'string' or #lobby > MAX_KEY then return bad_key() end
+  local ns, seats = string.match(lobby, '^ludo:{([^{}:]+)}:lobby:(%d%d?)$')
+  local prefix = ns and 'ludo:' .. ns .. ':{' .. ns .. '/'
+  if not ns or a[1] ~= prefix then return bad_key() end
   local c = {}
   for i = 2, #a do c[#c + 1] = a[i] end
-  local want = int_arg(c[2], 1, 255)
-  if not want or #prefix == 0 or #c < 11 then return redis.error_reply('BADVALUE bad match arguments') end
+  local want = int_arg(c[2], 1, MAX_MEMBERS)
+  if not want or tostring(want) ~= seats then return redis.error_reply('BADVALUE bad match arguments') end
+  local base, _, name = room_key({prefix .. tostring(c[1]) .. '}'})
+  if not base or c[1] ~= name then return bad_key() end
+  if not joiner_ok(c[9], c[10], c[11]) then return redis.error_reply('BADVALUE bad user id, name or nonce') end
   local uid, uname, nonce = c[9], c[10], c[11]
   local now = now_ms()
-  for _, name in ipairs(redis.call('ZRANGE', lobby, 0, 19)) do
-    local base = prefix .. name .. '}'
-    local m = meta(base)
-    if m then sweep(base, m, now) end
-    if not m then
-      redis.call('ZREM', lobby, name)
-    elseif not find_user(base, uid) then
-      if m.max == want and open_seat(base, m) == 1 then
+  for _, listed in ipairs(redis.call('ZRANGE', lobby, 0, 19)) do
+    local room = prefix .. listed .. '}'
+    local m = meta(room, ns)
+    if m then sweep(room, m, now) end
+    if not m or (tonumber(m.exp) or 0) <= now then
+      redis.call('ZREM', lobby, listed)
+    elseif not find_user(room, uid) then
+      if m.max == want and open_seat(room, m) == 1 then
         local nr = 1
-        while redis.call('HEXISTS', base .. ':pl', nr) == 1 do nr = nr + 1 end
-        local snap = add_player(base, m, nr, uid, uname, nonce, now)
-        if open_seat(base, m) == 0 then redis.call('ZREM', lobby, name) end
-        return snap
+        while redis.call('HEXISTS', room .. ':pl', nr) == 1 do nr = nr + 1 end
+        return add_player(room, m, nr, uid, uname, nonce, now)
       end
-      redis.call('ZREM', lobby, name)
+      redis.call('ZREM', lobby, listed)
     end
   end
-  local base = prefix .. c[1] .. '}'
   if redis.call('EXISTS', base .. ':m') == 1 then return redis.error_reply('EXISTS room exists') end
-  local snap = create(base, c, now)
-  if type(snap) == 'table' and snap[11] == 1 then redis.call('ZADD', lobby, 'NX', now, c[1]) end
-  return snap
+  return create(base, ns, name, c, now)
 end)
 
 -- KEYS[1] base; ARGV: uid secret. Closed and full rooms take their members back.
 redis.register_function('ludo_rejoin', function(keys, a)
-  local base = keys[1]
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  if not text_arg(a[1], MAX_USER) or not text_arg(a[2], MAX_USER) then
+    return redis.error_reply('BADVALUE bad user id or secret')
+  end
   local now = now_ms()
-  local m = meta(base)
+  local m = meta(base, ns)
   if not m then return redis.error_reply('NOTFOUND room does not exist') end
   sweep(base, m, now)
   local nr = find_user(base, a[1])
   if not nr then return redis.error_reply('NOTFOUND seat no longer held') end
+  nr = tostring(nr)
   local p, err = auth(base, nr, a[2])
   if not p then return redis.error_reply(err) end
   local name = redis.call('HGET', base .. ':p:' .. nr, 'name')
   redis.call('HSET', base .. ':p:' .. nr, 'act', '1', 'seen', now, 'gone', 0, 'q', 0)
   xadd(base, m, 't', 'join', 'a', nr, 'n', name, 'r', 1)
   settle(base, m, now, true)
-  return snapshot(base, m, nr, a[2])
+  return snapshot(base, m, tonumber(nr), a[2])
 end)
 
 -- KEYS[1] base; ARGV: nr secret keep(1|0)
 redis.register_function('ludo_leave', function(keys, a)
-  local base = keys[1]
-  local m = meta(base)
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  local m = meta(base, ns)
   if not m then return {0} end
   local p, err = auth(base, a[1], a[2])
   if not p then
@@ -317,23 +426,37 @@ end)
 
 -- KEYS[1] base; ARGV: nr secret seq target(r|p) k1 v1 k2 v2 ...
 redis.register_function('ludo_props', function(keys, a)
-  local base = keys[1]
-  local m = meta(base)
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  local m = meta(base, ns)
   if not m then return redis.error_reply('NOTFOUND room does not exist') end
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
+  if a[4] ~= 'r' and a[4] ~= 'p' then return redis.error_reply('BADVALUE bad property target') end
   if (#a - 4) % 2 ~= 0 or #a < 6 then return redis.error_reply('BADVALUE odd property list') end
-  local fields = {}
+  if (#a - 4) / 2 > MAX_FIELDS_PER_CALL then return redis.error_reply('TOOLARGE too many properties in one write') end
+  local fields, bytes = {}, 0
   for i = 5, #a, 2 do
     if #a[i] == 0 or #a[i] > 256 then return redis.error_reply('BADVALUE bad property key') end
     local ok, why = valid(a[i + 1])
     if not ok then return redis.error_reply(why) end
+    bytes = bytes + #a[i] + #a[i + 1]
     fields[#fields + 1] = a[i]
     fields[#fields + 1] = a[i + 1]
   end
+  if bytes > MAX_CALL_BYTES then return redis.error_reply('TOOLARGE property write over 300 KiB') end
+  local key, owner, used, why
+  if a[4] == 'r' then
+    key, owner = base .. ':rp', base .. ':m'
+    used, why = fits(key, fields, owner, 'rpb', MAX_ROOM_FIELDS, MAX_ROOM_BYTES)
+  else
+    key, owner = base .. ':pp:' .. a[1], base .. ':p:' .. a[1]
+    used, why = fits(key, fields, owner, 'ppb', MAX_MEMBER_FIELDS, MAX_MEMBER_BYTES)
+  end
+  if not used then return redis.error_reply(why) end
   if not fresh(base, a[1], p, a[3]) then return 'OK' end
-  local key = a[4] == 'r' and base .. ':rp' or base .. ':pp:' .. a[1]
   redis.call('HSET', key, unpack(fields))
+  redis.call('HSET', owner, a[4] == 'r' and 'rpb' or 'ppb', used)
   keep_with_room(key, m)
   local entry = {'t', a[4] == 'r' and 'rp' or 'pp', 'a', a[1]}
   for i = 1, #fields, 2 do
@@ -344,14 +467,18 @@ redis.register_function('ludo_props', function(keys, a)
   return 'OK'
 end)
 
--- KEYS[1] base; ARGV: nr secret seq field(max|open|vis) value
+-- KEYS[1] base; ARGV: nr secret seq field(max|open|vis) value. Only the master client changes the
+-- room.
 redis.register_function('ludo_attr', function(keys, a)
-  local base = keys[1]
-  local m = meta(base)
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  local m = meta(base, ns)
   if not m then return redis.error_reply('NOTFOUND room does not exist') end
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
+  if tonumber(a[1]) ~= m.master then return redis.error_reply('NOTMASTER only the master client changes the room') end
   local field, value = a[4], a[5]
+  local old_max = m.max
   if field == 'max' then
     value = int_arg(value, 0, 255)
     if not value then return redis.error_reply('BADVALUE bad max players') end
@@ -365,6 +492,8 @@ redis.register_function('ludo_attr', function(keys, a)
   if fresh(base, a[1], p, a[3]) then
     redis.call('HSET', base .. ':m', field, value)
     xadd(base, m, 't', 'room', 'f', field, 'v', value)
+    if old_max ~= m.max then redis.call('ZREM', lobby_key(ns, old_max), m.name) end
+    relist(base, m, #active_numbers(base), now_ms())
   end
   return {open_seat(base, m), m.max}
 end)
@@ -374,7 +503,8 @@ end)
 -- to every member, its sender too, so the sender learns it won and where it stands in the order;
 -- a later one under the same key answers TAKEN and goes to nobody.
 redis.register_function('ludo_raise', function(keys, a)
-  local base = keys[1]
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
   local once = a[6] or ''
   -- The hottest call: only the stream's bound is read of the room unless a once key is kept.
   local m
@@ -383,7 +513,7 @@ redis.register_function('ludo_raise', function(keys, a)
     if not smax then return redis.error_reply('NOTFOUND room does not exist') end
     m = {smax = smax}
   else
-    m = meta(base)
+    m = meta(base, ns)
     if not m then return redis.error_reply('NOTFOUND room does not exist') end
     if #once > 64 then return redis.error_reply('BADVALUE once key over 64 bytes') end
   end
@@ -392,7 +522,12 @@ redis.register_function('ludo_raise', function(keys, a)
   if p[2] ~= '1' then return redis.error_reply('INACTIVE member is inactive') end
   local code = int_arg(a[4], 0, 255)
   if not code then return redis.error_reply('BADVALUE bad event code') end
+  if type(a[5]) ~= 'string' then return redis.error_reply('BADVALUE no event data') end
   if #a[5] > MAX_EVENT then return redis.error_reply('TOOLARGE event over 4 KiB') end
+  if once ~= '' and redis.call('HEXISTS', base .. ':once', once) == 0 and
+     redis.call('HLEN', base .. ':once') >= MAX_ONCE_KEYS then
+    return redis.error_reply('TOOLARGE too many once keys')
+  end
   if not fresh(base, a[1], p, a[3]) then return 'OK' end
   if once == '' then
     xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5])
@@ -407,11 +542,17 @@ end)
 -- KEYS[1] base; ARGV: nr secret [lastId]. A beat keeps the member active; with lastId it is also
 -- the resume check of a reader that lost its connection: nothing after lastId may be trimmed.
 redis.register_function('ludo_beat', function(keys, a)
-  local base = keys[1]
-  local m = meta(base)
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  local m = meta(base, ns)
   if not m then return redis.error_reply('NOTFOUND room does not exist') end
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
+  local lm, ls
+  if a[3] and a[3] ~= '' then
+    lm, ls = string.match(a[3], '^(%d+)-(%d+)$')
+    if not lm or #a[3] > 41 then return redis.error_reply('BADVALUE bad stream id') end
+  end
   local now = now_ms()
   -- Every member beats; the room needs sweeping only about once a second.
   -- A member silent too long is swept now, whoever swept last.
@@ -424,12 +565,10 @@ redis.register_function('ludo_beat', function(keys, a)
     return redis.error_reply('INACTIVE member is inactive')
   end
   redis.call('HSET', base .. ':p:' .. a[1], 'seen', now)
-  if a[3] and a[3] ~= '' then
+  if lm then
     local first = redis.call('XRANGE', base .. ':s', '-', '+', 'COUNT', 1)
     if #first == 1 then
       local fm, fs = string.match(first[1][1], '^(%d+)-(%d+)$')
-      local lm, ls = string.match(a[3], '^(%d+)-(%d+)$')
-      if not lm then return redis.error_reply('BADVALUE bad stream id') end
       fm, fs, lm, ls = tonumber(fm), tonumber(fs), tonumber(lm), tonumber(ls)
       if fm > lm or (fm == lm and fs > ls) then return redis.error_reply('GAP events were trimmed') end
     end
@@ -439,17 +578,64 @@ end)
 
 -- KEYS[1] base: name max count open visible, or nil.
 redis.register_function{function_name = 'ludo_info', flags = {'no-writes'}, callback = function(keys)
-  local m = meta(keys[1])
+  local base, ns = room_key(keys)
+  if not base then return bad_key() end
+  local m = meta(base, ns)
   if not m then return nil end
-  return {m.name, m.max, redis.call('HLEN', keys[1] .. ':pl'), m.open == '1' and 1 or 0, m.vis == '1' and 1 or 0}
+  return {m.name, m.max, redis.call('HLEN', base .. ':pl'), m.open == '1' and 1 or 0, m.vis == '1' and 1 or 0}
 end}
+
+-- KEYS[1] lobby "ludo:{<ns>}:lobby:<max>"; ARGV: count (1..50). The oldest listed rooms that still
+-- have an active member and a free seat; entries of rooms that went or filled up are dropped.
+redis.register_function('ludo_lobby', function(keys, a)
+  local key = keys[1]
+  if type(key) ~= 'string' or #key > MAX_KEY then return bad_key() end
+  local ns, max = string.match(key, '^ludo:{([^{}:]+)}:lobby:(%d%d?)$')
+  local count = int_arg(a[1], 1, 50)
+  if not ns or not count then return redis.error_reply('BADVALUE bad lobby or count') end
+  local now = now_ms()
+  local out = {}
+  for _, name in ipairs(redis.call('ZRANGE', key, 0, 3 * count - 1)) do
+    local base = 'ludo:' .. ns .. ':{' .. ns .. '/' .. name .. '}'
+    local m = meta(base, ns)
+    if m and tostring(m.max) == max and open_seat(base, m) == 1 and (tonumber(m.exp) or 0) > now then
+      if #out < count then out[#out + 1] = name end
+    else
+      redis.call('ZREM', key, name)
+    end
+  end
+  return out
+end)
 )LUA";
 
 }  // namespace
 
 const std::string& serverFunctionsSource() {
-    static const std::string source = kSource;
+    static const std::string source = [] {
+        std::string text = kSource;
+        const std::string mark = "@VERSION@";
+        text.replace(text.find(mark), mark.size(), std::to_string(kServerFunctionsVersion));
+        return text;
+    }();
     return source;
+}
+
+FunctionsInstall installServerFunctions(RedisConnection& connection, std::string& error) {
+    Reply reply;
+    if (!connection.command({"FCALL", "ludo_version", "0"}, reply, error)) return FunctionsInstall::Failed;
+    const bool present = !reply.isError();
+    if (present && reply.number() >= kServerFunctionsVersion)
+        return reply.number() == kServerFunctionsVersion ? FunctionsInstall::Current : FunctionsInstall::Newer;
+    // Without REPLACE a library that another loader put there meanwhile stays.
+    std::vector<std::string> load = {"FUNCTION", "LOAD"};
+    if (present) load.push_back("REPLACE");
+    load.push_back(serverFunctionsSource());
+    if (!connection.command(load, reply, error)) return FunctionsInstall::Failed;
+    if (reply.isError() && reply.str.find("already exists") == std::string::npos) {
+        error = "the server refused the room functions: " + reply.str;
+        return FunctionsInstall::Failed;
+    }
+    return FunctionsInstall::Loaded;
 }
 
 }  // namespace platform::multiplayer

@@ -81,7 +81,7 @@ TEST(NetworkLogicRun, StateAndInputTable) {
         net.logic->run();
         ASSERT_EQ(net.fake->calls.size(), row.calls.size());
         for (size_t i = 0; i < row.calls.size(); ++i) {
-            if (row.calls[i] == "create *") EXPECT_TRUE(std::regex_match(net.fake->calls[i], std::regex("create -?[0-9]+")));
+            if (row.calls[i] == "create *") EXPECT_TRUE(std::regex_match(net.fake->calls[i], std::regex("create [0-9a-f]{32}")));
             else EXPECT_EQ(net.fake->calls[i], row.calls[i]);
         }
         EXPECT_EQ(net.logic->getState(), row.after);
@@ -164,7 +164,7 @@ TEST(NetworkLogicRequests, RoomOptionsAndGeneratedNames) {
     FakeNetwork net;
     net.logic->opJoinOrCreateRoom("", 2);
     EXPECT_EQ(net.logic->getState(), NL::STATE_JOINING);
-    EXPECT_TRUE(std::regex_match(net.fake->lastRoomName, std::regex("-?[0-9]+")));
+    EXPECT_TRUE(std::regex_match(net.fake->lastRoomName, std::regex("[0-9a-f]{32}")));
     EXPECT_EQ(net.fake->lastOptions.maxPlayers, 2);
     EXPECT_EQ(net.fake->lastOptions.playerTtlMs, 500000000);
     EXPECT_EQ(net.fake->lastOptions.emptyRoomTtlMs, 60000);
@@ -173,7 +173,7 @@ TEST(NetworkLogicRequests, RoomOptionsAndGeneratedNames) {
     EXPECT_EQ(net.fake->lastRoomName, "testroom");
     net.logic->opJoinRandomRoom(4);
     EXPECT_EQ(net.fake->calls.back(), "randomOrCreate 4");
-    EXPECT_TRUE(std::regex_match(net.fake->lastRoomName, std::regex("-?[0-9]+")));
+    EXPECT_TRUE(std::regex_match(net.fake->lastRoomName, std::regex("[0-9a-f]{32}")));
     EXPECT_EQ(net.fake->lastOptions.playerTtlMs, 500000000);
 }
 

@@ -107,10 +107,12 @@ protected:
 };
 
 TEST_F(PlayerJoinOnlineTest, TwoSeatsFillWithThePeerAndTheBoardOpensWithoutRobotsOrStartEvent) {
-    peerJoins(2, "Peer");
+    // This device makes the room and is its master client, the one whose close counts.
     PlayerJoin_online* room = openRoom(2);
     ASSERT_NE(room, nullptr);
     EXPECT_TRUE(shows("Try To Connect Network..."));
+    ASSERT_TRUE(until([&] { return joined(); }));
+    peerJoins(2, "Peer");
     ASSERT_TRUE(until([&] { return runningScreen() == "PlayArea_Multiplayer"; }));
     const int mine = local().localPlayerNr, theirs = peer->localPlayerNr;
     EXPECT_NE(mine, theirs);
@@ -126,9 +128,9 @@ TEST_F(PlayerJoinOnlineTest, TwoSeatsFillWithThePeerAndTheBoardOpensWithoutRobot
 }
 
 TEST_F(PlayerJoinOnlineTest, TheRobotMomentClosesTheRoomFillsTheFreeSeatsAndTellsThePeer) {
-    peerJoins(4, "Peer");
     PlayerJoin_online* room = openRoom(4, 10);
     ASSERT_TRUE(until([&] { return joined(); }));
+    peerJoins(4, "Peer");
     EXPECT_TRUE(shows("00:30"));
     EXPECT_TRUE(until([&] { return shows("Peer"); }));
     EXPECT_FALSE(room->isStartDecided());

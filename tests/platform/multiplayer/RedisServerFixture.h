@@ -1,5 +1,6 @@
 // A private redis-server for one test: a Unix socket in a fresh folder, no TCP port, nothing on
-// disk. Started in the constructor and shut down (killed if need be) in the destructor.
+// disk. Started in the constructor with the room functions loaded, as an operator would, and shut
+// down (killed if need be) in the destructor.
 #pragma once
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,6 +14,7 @@
 
 #include "engine/support/TempDir.h"
 #include "platform/multiplayer/RedisConnection.h"
+#include "platform/multiplayer/ServerFunctions.h"
 
 namespace testsupport {
 
@@ -35,6 +37,14 @@ public:
         }
         if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 100 && pid_ && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loadFunctions();
+    }
+    // Again after a restart of the server (a test's crash of the service).
+    bool loadFunctions() const {
+        platform::multiplayer::RedisConnection c;
+        std::string error;
+        return c.open(address(), 2000, error) &&
+               platform::multiplayer::installServerFunctions(c, error) != platform::multiplayer::FunctionsInstall::Failed;
     }
     ~RedisServer() { stop(); }
     // The server goes away at once (a crash or a network cut for everyone).
