@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "online/ComingSoonScene.h"
 #include "shell/GameGlobals.h"
 #include "online/NetworkLogic.h"
+#include "online/PlayArea_Multiplayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
@@ -390,9 +390,7 @@ void MultyDemo::startPlay(float) {
         isPlayerEnable[i] = true;
         Player_name_color_wice[i] = Player_name[i];
     }
-    // The online board is not built yet; its stand-in leads back here.
-    engine::Director::getInstance()->replaceScene(
-        ComingSoonScene::createScene("PlayArea_Multiplayer", [] { return MultyDemo::createScene(); }));
+    if (engine::Scene* board = PlayArea_Multiplayer::createScene()) engine::Director::getInstance()->replaceScene(board);
 }
 
 // ---- Input --------------------------------------------------------------------------------------------

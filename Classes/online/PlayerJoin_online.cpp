@@ -9,6 +9,7 @@
 #include "setup/LevelScreenParts.h"
 #include "setup/LevelScreen_online.h"
 #include "online/NetworkLogic.h"
+#include "online/PlayArea_Multiplayer.h"
 #include "rules/PlayerJoin_onlineSeats.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -21,13 +22,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-// The board arrives in its own change; until then its stand-in keeps the road open.
-#if __has_include("PlayArea_Multiplayer.h")
-#include "online/PlayArea_Multiplayer.h"
-#define LUDO_HAS_ONLINE_BOARD 1
-#else
-#include "online/ComingSoonScene.h"
-#endif
 
 using namespace engine;
 
@@ -80,14 +74,6 @@ PlayerInfo localPlayer() {
     info.SnakeComputerWin = my_info.SnakeComputerWin;
     info.SnakeComputerLose = my_info.SnakeComputerLose;
     return info;
-}
-
-Scene* onlineBoardScene() {
-#ifdef LUDO_HAS_ONLINE_BOARD
-    return PlayArea_Multiplayer::createScene();
-#else
-    return ComingSoonScene::createScene("PlayArea_Multiplayer", [] { return LevelScreen_online::createScene(); });
-#endif
 }
 
 }  // namespace
@@ -477,7 +463,7 @@ void PlayerJoin_online::startPlay(float) {
     leaving = true;
     unscheduleUpdate();
     unschedule(kStartTimerKey);
-    if (Scene* board = onlineBoardScene()) Director::getInstance()->replaceScene(board);
+    if (Scene* board = PlayArea_Multiplayer::createScene()) Director::getInstance()->replaceScene(board);
 }
 
 // ---- Leaving ----------------------------------------------------------------------------------------

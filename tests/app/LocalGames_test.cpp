@@ -31,14 +31,13 @@ protected:
         wait(2);
         ASSERT_EQ(layer(), kind == 1 ? "LevelScreen_computer" : "LevelScreen_multiplayer");
     }
-    // Play, then the board; false when the board is still a stand-in.
+    // Play, then the board; false when another screen shows.
     bool playOn(const std::string& board) {
         tapOn("LV_Play.png");
         wait(1.5);
         const std::string shown = layer();
-        if (shown == "ComingSoonScene") return false;
         EXPECT_EQ(shown, board);
-        return true;
+        return shown == board;
     }
     // Row 1 of the result holds the winner: the higher of the two names on the popup, which is
     // drawn after the board and so holds the last label of each name.
@@ -70,7 +69,7 @@ void LocalGamesTest::passAndPlayLudo(int players, const std::string& board, int 
     openSetup(2);
     tapOn("button_" + std::to_string(players) + "player.png");
     wait(0.5);
-    if (!playOn(board)) GTEST_SKIP() << "pending: the board for " << players << " players is not built yet";
+    ASSERT_TRUE(playOn(board));
     const auto result = playToTheEnd();
     for (int p = 1; p <= players; ++p) EXPECT_TRUE(findShown(result, "Player " + std::to_string(p))) << p;
     const Json values = finish();
@@ -106,7 +105,7 @@ TEST_F(LocalGamesTest, LudoAgainstTheComputerCountsOneWinOrLoss) {
     start(31);
     reachHome();
     openSetup(1);
-    if (!playOn("PlayArea_1")) GTEST_SKIP() << "pending: the board against the computer is not built yet";
+    ASSERT_TRUE(playOn("PlayArea_1"));
     const auto result = playToTheEnd();
     const Json values = finish();
     EXPECT_EQ(storedInt(values, "Coin"), 600);

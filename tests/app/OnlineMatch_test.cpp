@@ -136,10 +136,6 @@ protected:
         if (!a.enterWaitingRoom(seats)) return false;
         for (int i = 0; i < 30 && a.layer() == "LevelScreen_online"; ++i)
             if (!a.wait(0.1)) return false;
-        if (a.layer() == "ComingSoonScene") {
-            pending_ = true;
-            return false;
-        }
         if (!joined(a)) return false;
         if (!b.enterWaitingRoom(seats)) return false;
         for (int i = 0; i < 600 && !allOn("PlayArea_Multiplayer"); ++i)
@@ -163,7 +159,6 @@ protected:
 
     testsupport::RedisServer server_;
     std::string root_;
-    bool pending_ = false;
     std::vector<std::unique_ptr<Device>> devices_;
 };
 
@@ -171,7 +166,6 @@ TEST_F(OnlineMatchTest, TwoPlayersMeetAndPlayAWholeMatchWithTheSameBoard) {
     Device& a = add(101);
     Device& b = add(202);
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
 
     int steps = 0;
@@ -193,7 +187,6 @@ TEST_F(OnlineMatchTest, FourSeatsWithTwoDevicesGetRobotsOnTheSameSeats) {
     Device& a = add(303);
     Device& b = add(404);
     const bool met = meet(a, b, 4);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     // Both play a while; robots take seats 3 and 4 on both, so every turn's board agrees.
     for (int i = 0; i < 600; ++i) {
@@ -211,7 +204,6 @@ TEST_F(OnlineMatchTest, AnIdlePlayerLosesHisLivesOnEveryDeviceAndIsRemoved) {
     Device& a = add(505);
     Device& b = add(606);
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     // A plays; B never touches its device: six time-outs end B's match and remove its seat on A.
     for (int i = 0; i < 6000 && !(a.resultShown() && b.resultShown()); ++i) {
@@ -233,7 +225,6 @@ TEST_F(OnlineMatchTest, AKilledDeviceIsPlayedByTimeOutsAndRemoved) {
     Device& a = add(707);
     Device& b = add(808);
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(a.playStep());
@@ -257,7 +248,6 @@ TEST_F(OnlineMatchTest, AMatchLeftWithoutItsEndCountsOneLossAtTheNextStart) {
     Device& a = add(1313);
     Device& b = add(1414);
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(a.playStep());
@@ -285,7 +275,6 @@ TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
     Device& a = add(909);
     Device& b = add(1010, link.url());
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     // First during A's turn, then during B's own.
     for (int cutNumber = 0; cutNumber < 2; ++cutNumber) {
@@ -320,7 +309,6 @@ TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherW
     Device& a = add(1111);
     Device& b = add(1212, link.url());
     const bool met = meet(a, b, 2);
-    if (pending_) GTEST_SKIP() << "pending: the waiting room is not built yet";
     ASSERT_TRUE(met);
     for (int i = 0; i < 60; ++i) {
         ASSERT_TRUE(a.playStep());

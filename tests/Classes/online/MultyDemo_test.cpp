@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "online/ComingSoonScene.h"
 #include "shell/GameGlobals.h"
 #include "online/NetworkLogic.h"
 #include "engine/base/Clock.h"
@@ -140,9 +139,7 @@ TEST_F(MultyDemoTest, CommandsFollowTheConnectionAndTheRoomFillsToTheBoard) {
     testsupport::frames(40);
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
-    auto* board = dynamic_cast<ComingSoonScene*>(running->getChildren().at(0));
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->standsFor(), "PlayArea_Multiplayer");
+    EXPECT_EQ(std::string(running->getChildren().at(0)->getClassName()), "PlayArea_Multiplayer");
     EXPECT_TRUE(isPlayerEnable[1] && isPlayerEnable[2]);
     EXPECT_EQ(Player_name_color_wice[2], "Guest 2");
 }

@@ -4,7 +4,6 @@
 #pragma once
 #include <string>
 
-#include "online/ComingSoonScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
@@ -51,12 +50,11 @@ template <typename T> T* runningLayer() {
     return nullptr;
 }
 
-// The class a stand-in screen stands for, or the running layer's class.
+// The running layer's class.
 inline std::string runningScreen() {
     engine::Scene* scene = director()->getRunningScene();
     if (!scene || scene->getChildren().empty()) return "";
     engine::Node* layer = scene->getChildren()[0];
-    if (auto* standIn = dynamic_cast<ComingSoonScene*>(layer)) return standIn->standsFor();
     return layer->getClassName();
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 #include <cmath>
 
-#include "online/ComingSoonScene.h"
 #include "home/MainScreen.h"
 #include "Classes/support/ShellTestSupport.h"
 #include "engine/media/Audio.h"
@@ -21,11 +20,10 @@ inline engine::Director* director() { return engine::Director::getInstance(); }
 inline void seconds(float s) { frames(int(std::lround(s * 60))); }
 inline bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
 
-// What a scene shows: its main layer's class, or for a stand-in the screen it stands for.
+// What a scene shows: its main layer's class.
 inline std::string screenName(engine::Scene* scene) {
     if (!scene || scene->getChildren().empty()) return "";
     engine::Node* layer = scene->getChildren().front();
-    if (auto* standIn = dynamic_cast<ComingSoonScene*>(layer)) return standIn->standsFor();
     return layer->getClassName();
 }
 inline std::string runningScreen() { return screenName(director()->getRunningScene()); }

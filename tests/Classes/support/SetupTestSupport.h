@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "online/ComingSoonScene.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextInput.h"
@@ -39,11 +38,10 @@ protected:
     }
     template <typename T> static T* running() { return dynamic_cast<T*>(runningLayer()); }
 
-    // The screen on top: its class, or for a stand-in the screen it stands for.
+    // The screen on top: its class.
     static std::string runningScreen() {
         engine::Node* layer = runningLayer();
         if (!layer) return "";
-        if (auto* standIn = dynamic_cast<ComingSoonScene*>(layer)) return standIn->standsFor();
         return layer->getClassName();
     }
 

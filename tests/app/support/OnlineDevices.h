@@ -80,16 +80,8 @@ public:
         const Json d = dump();
         return d.is<picojson::object>() ? d.get("layer").to_str() : "";
     }
-    // The screen on top; a stand-in answers for the screen it stands for.
-    std::string screen() {
-        const Json d = dump();
-        if (!d.is<picojson::object>()) return "";
-        const std::string layer = d.get("layer").to_str();
-        if (layer != "ComingSoonScene") return layer;
-        for (const Shown& n : shownNodes(d))
-            if (n.text.find("PlayArea_Multiplayer") != std::string::npos) return "PlayArea_Multiplayer";
-        return layer;
-    }
+    // The screen on top.
+    std::string screen() { return layer(); }
     bool wait(double seconds) { return process_->command("wait " + std::to_string(seconds)); }
     bool tap(const Shown& n) {
         char line[64];
