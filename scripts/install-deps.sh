@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xdg-utils
   redis-server libhiredis-dev libplist-dev clang libclang-rt-dev ccache
+  libssl-dev openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -110,7 +110,7 @@ bool RedisClient::connect(const std::string& userId, const std::string& userName
         if (isDefault) {
             address = defaultLocalAddress();
         } else if (!ServerAddress::parse(config_.server, address)) {
-            error = "MultiplayerServer \"" + config_.server + "\" is neither redis://host:port nor unix:/path";
+            error = "MultiplayerServer \"" + withoutCredentials(config_.server) + "\" is neither redis://host:port nor unix:/path";
         }
         bool ok = error.empty();
         if (ok) {

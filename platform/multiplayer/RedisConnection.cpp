@@ -25,7 +25,17 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
         return !out.path.empty() && out.path[0] == '/';
     }
     if (text.rfind("redis://", 0) != 0) return false;
-    const std::string rest = text.substr(8);
+    std::string rest = text.substr(8);
+    const size_t at = rest.rfind('@');
+    if (at != std::string::npos) {
+        const std::string credentials = rest.substr(0, at);
+        const size_t split = credentials.find(':');
+        if (split == std::string::npos) return false;
+        out.user = credentials.substr(0, split);
+        out.password = credentials.substr(split + 1);
+        if (out.password.empty()) return false;
+        rest = rest.substr(at + 1);
+    }
     const size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     out.host = rest.substr(0, colon);
@@ -39,6 +49,13 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
 
 std::string ServerAddress::text() const {
     return isUnix ? "unix:" + path : "redis://" + host + ":" + std::to_string(port);
+}
+
+std::string withoutCredentials(const std::string& setting) {
+    const size_t scheme = setting.find("://");
+    const size_t at = setting.rfind('@');
+    if (scheme == std::string::npos || at == std::string::npos || at < scheme) return setting;
+    return setting.substr(0, scheme + 3) + "***" + setting.substr(at);
 }
 
 namespace {
@@ -175,6 +192,20 @@ bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::str
         return false;
     }
     redisSetTimeout(c, tv);
+    if (!address.password.empty()) {
+        auto* r = static_cast<redisReply*>(
+            address.user.empty() ? redisCommand(c, "AUTH %b", address.password.data(), address.password.size())
+                                 : redisCommand(c, "AUTH %b %b", address.user.data(), address.user.size(),
+                                                address.password.data(), address.password.size()));
+        // The server's answer names no password; ours says no more than that it was refused.
+        const bool accepted = r && r->type != REDIS_REPLY_ERROR;
+        if (r) freeReplyObject(r);
+        if (!accepted) {
+            error = "the server refused the user name or password";
+            redisFree(c);
+            return false;
+        }
+    }
     std::lock_guard<std::mutex> lock(lifetime_);
     context_ = c;
     return true;

@@ -11,16 +11,22 @@ struct redisContext;
 
 namespace platform::multiplayer {
 
-// "redis://host:port" or "unix:/path".
+// "redis://[user:password@]host:port" or "unix:/path". With a password, AUTH goes first on every
+// connection; text() never shows the credentials.
 struct ServerAddress {
     bool isUnix = false;
     std::string host;
     int port = 0;
     std::string path;
+    std::string user;
+    std::string password;
 
     static bool parse(const std::string& text, ServerAddress& out);
     std::string text() const;
 };
+
+// A server setting as it may be logged: any credentials in it replaced by "***".
+std::string withoutCredentials(const std::string& setting);
 
 // The private server of this user when no server is set: a Unix socket in the runtime folder.
 ServerAddress defaultLocalAddress();
