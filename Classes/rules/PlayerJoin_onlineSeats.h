@@ -29,9 +29,10 @@ constexpr int kFlagCount = 194;
 std::string flagPicture(int country);
 
 // What another device publishes is bounded before it is shown or kept: a name of well-formed
-// UTF-8 of at most kPeerNameMaxCharacters characters, a photo text of at most kPeerPhotoMaxChars
-// (a longer one is dropped, so the placeholder shows).
-constexpr size_t kPeerNameMaxCharacters = 20;
+// UTF-8 of at most kPeerNameMaxCharacters characters (the profile editor's own limit, so no name
+// typed there is ever cut), a photo text of at most kPeerPhotoMaxChars (a longer one is dropped,
+// so the placeholder shows).
+constexpr size_t kPeerNameMaxCharacters = 25;
 constexpr size_t kPeerPhotoMaxChars = 700 * 1024;
 std::string boundedPeerName(const std::string& name);
 std::string boundedPeerPhoto(const std::string& photo);

@@ -10,8 +10,10 @@
 #include "shell/GameGlobals.h"
 #include "online/NetworkLogic.h"
 #include "online/PlayerJoin_online.h"
+#include "rules/PlayerJoin_onlineSeats.h"
 #include "Classes/support/SetupTestSupport.h"
 #include "engine/base/Random.h"
+#include "engine/nodes/Label.h"
 #include "engine/scene/Director.h"
 #include "platform/multiplayer/RedisClient.h"
 #include "platform/multiplayer/RedisServerFixture.h"
@@ -181,9 +183,37 @@ TEST_F(PlayerJoinOnlineTest, APeerWithAHugeNameABadPhotoAndAnUnknownCountryIsSho
     openRoom(2);
     ASSERT_TRUE(until([&] { return local().players[peer->localPlayerNr].playerName.size() > 0; }));
     const PlayerInfo& shown = local().players[peer->localPlayerNr];
-    EXPECT_EQ(shown.playerName, std::string(20, 'N'));
-    EXPECT_TRUE(shows(std::string(20, 'N')));
+    EXPECT_EQ(shown.playerName, std::string(kPeerNameMaxCharacters, 'N'));
+    EXPECT_TRUE(shows(std::string(kPeerNameMaxCharacters, 'N')));
     EXPECT_TRUE(shows("MN_Flag_0.png"));
+}
+
+// The own name as the profile editor allows it (up to 25 characters) reaches the plate and the
+// board's record whole; a name wider than the plate is scaled to exactly its width.
+TEST_F(PlayerJoinOnlineTest, TheOwnNameIsNeverCutAndFitsThePlate) {
+    struct Case {
+        std::string name;
+        bool fitted;
+    };
+    for (const Case& c : {Case{std::string(25, 'W'), true}, Case{"Anna-Lena Marie Schmidt25", true}, Case{"Al", false}}) {
+        SCOPED_TRACE(c.name);
+        my_info.PlayerName = c.name;
+        openRoom(2);
+        ASSERT_TRUE(until([&] { return joined() && shows(c.name); }));
+        EXPECT_EQ(local().players[local().localPlayerNr].playerName, c.name);
+        const auto* plate = dynamic_cast<engine::Label*>(find(c.name));
+        ASSERT_NE(plate, nullptr);
+        const float width = plate->getContentSize().width;
+        if (c.fitted) {
+            EXPECT_GT(width, 170.0f);
+            EXPECT_NEAR(width * plate->getScaleX(), 170.0f, 0.01f);
+        } else {
+            EXPECT_LE(width, 170.0f);
+            EXPECT_EQ(plate->getScaleX(), 1.0f);
+        }
+        engine::Director::getInstance()->reset();
+        NetworkLogic::resetInstanceForTests();
+    }
 }
 
 TEST_F(PlayerJoinOnlineTest, AServiceThatCannotBeReachedEndsInTheErrorMessageAndTheSetupScreen) {

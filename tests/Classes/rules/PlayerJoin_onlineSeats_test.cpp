@@ -73,8 +73,8 @@ TEST(PlayerJoinSeats, PeerNamesAndPhotosAreBounded) {
     const std::string zoe = "Zo\xC3\xAB";
     std::string many;
     for (int i = 0; i < 10; ++i) many += zoe;
-    // 20 characters: six whole names and the "Zo" of the seventh.
-    EXPECT_EQ(boundedPeerName(many), many.substr(0, 6 * zoe.size() + 2));
+    // 25 characters: eight whole names and the "Z" of the ninth.
+    EXPECT_EQ(boundedPeerName(many), many.substr(0, 8 * zoe.size() + 1));
     EXPECT_EQ(boundedPeerName("A\xFF\xC3" "B"), "AB");
     EXPECT_EQ(boundedPeerPhoto("aGk="), "aGk=");
     EXPECT_EQ(boundedPeerPhoto(std::string(kPeerPhotoMaxChars + 1, 'A')), "");
