@@ -167,6 +167,8 @@ protected:
     virtual float finishedTokenScale() const;
     // Whether a touch may act on the dice and tokens now.
     virtual bool boardTakesTouches() const { return true; }
+    // The colour of the dice pictures for a colour's roll (a board that recolours its seats says).
+    virtual int diceColour(int colour) const { return colour; }
     // The name shown for a colour on its result row.
     virtual std::string resultName(int colour) const;
     // Called when a colour completes, before the result rows are written (statistics, ads).

@@ -40,7 +40,7 @@ void PlayArea::clickOnDice() {
 }
 
 void PlayArea::playDice() {
-    const int c = state.currentPlayer;
+    const int c = diceColour(state.currentPlayer);
     diceSprite->setTag(2);
     const float ls = layoutScale();
     std::vector<std::string> files;

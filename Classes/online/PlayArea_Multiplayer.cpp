@@ -219,9 +219,11 @@ void PlayArea_Multiplayer::startPlayArea_Multiplayer() {
 }
 
 bool PlayArea_Multiplayer::seatHasPlayer(int seat) const {
+    // A person in the room whose seat still plays on this board.
     if (seat < 1 || seat > 4) return false;
     NetworkLogic* net = NetworkLogic::getInstance();
-    return !net->players[seat].isRobot && !net->isPlayerInActive(seat);
+    return !net->players[seat].isRobot && !net->isPlayerInActive(seat) && state.isPlayerEnable[seat] && !removedSeat[seat] &&
+           !isLifeFinish[seat];
 }
 
 bool PlayArea_Multiplayer::isAuthority() const {
@@ -257,6 +259,7 @@ void PlayArea_Multiplayer::update(float dt) {
     watchConnection();
     if (overlayShown) reconnectWait += dt;
     NetworkLogic* net = NetworkLogic::getInstance();
+    turnClock += dt;
     net->run();
     applyReceivedEvents();
     catchUpWithRoom(dt);

@@ -69,6 +69,7 @@ protected:
     bool boardTakesTouches() const override;
     void onColourCompleted(const ludo::MovePlan& plan) override;
     void CreatePopup() override;
+    int diceColour(int seat) const override { return seat >= 1 && seat <= 4 ? colours.seatColor[seat] : seat; }
 
 private:
     // Start and turns
@@ -82,13 +83,17 @@ private:
     void claimMove(int token);
     void applyMove(int token);
     void applyMoveAct(int token, int kind);
-    bool chargeTimeOut(int seat, int kind);
+    bool chargeTimeOut(int seat, online::ActKind charge);
+    int timeOutKind(bool forMove) const;
     void playReceivedDice(int value);
     void endTurn(bool rollAgain);
     void advanceSeat(bool rollAgain);
     void passStartBarrier();
     void passTurnBarrier();
     void goNextPlayerEvent();
+    void startTurn();
+    void resumeTurn();
+    void settlePreviousPlayer();
     void publishBoard();
     void logBoard();
     bool seatHasPlayer(int seat) const;
@@ -97,6 +102,7 @@ private:
     void checkMatchEnd(bool byRemoval);
     // Timer, lives and automatic play
     void startTimer();
+    void runTurnTimer();
     void stopTimer();
     void resetTimerBar(int seat);
     void runTimerBar(int seat, float robotPercent, float robotSeconds);
@@ -114,7 +120,7 @@ private:
     void createNetworkOverlay();
     void runNetworkOverlay(bool on);
     void restoreCrowns();
-    void getPlayersInformation();
+    bool getPlayersInformation();
     void catchUpWithRoom(float dt);
     void writeTurnFlag(bool done);
     void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
@@ -156,6 +162,9 @@ private:
     int heldMoveToken = 0;
     int heldMoveKind = 0;
     int autoMoveKind = 0;  // how the automatic move about to be raised came about
+    bool rollTappedByHolder = false;  // this turn's dice was tapped on the seat's own device
+    float turnClock = 0;              // game seconds since this board started the current turn
+    bool restoring = false;           // the room's board is being put in place: nothing is published
     bool isGameOver = false;
     bool isResultShown = false;
     bool quitAnswered = false;

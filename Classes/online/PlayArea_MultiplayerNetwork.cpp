@@ -34,8 +34,10 @@ void PlayArea_Multiplayer::watchConnection() {
     } else if (s == NetworkLogic::STATE_JOINED && overlayShown && online) {
         // Back in the room, with what was missed meanwhile on its way (the room replays it). Only
         // a board behind the room's published one takes that; any other keeps its own.
-        if (net->publishedActCount() > actsApplied) getPlayersInformation();
+        const bool restored = net->publishedActCount() > actsApplied && getPlayersInformation();
         hideNetworkError();
+        // The loss turned touch and the turn's time off; a restore started the turn afresh.
+        if (!restored) resumeTurn();
         // The barrier flags written while the connection was going may never have reached the
         // room: this device says again where it stands.
         if (startBarrierPassed) net->setPlayerEventCompleted(localPlayerNr, true);
@@ -109,25 +111,34 @@ void PlayArea_Multiplayer::catchUpWithRoom(float dt) {
     getPlayersInformation();
 }
 
-void PlayArea_Multiplayer::getPlayersInformation() {
+bool PlayArea_Multiplayer::getPlayersInformation() {
     engine::log("Get Player Info Start");
     NetworkLogic* net = NetworkLogic::getInstance();
     const int oldCurrent = net->currentPlayerNr;
     const int oldPrevious = net->prvPlayerNr;
     const int oldActCount = net->actCount;
     const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
+    // What this board's applied acts settled, which the room's board must keep.
+    online::AppliedBoard applied;
+    for (int s = 1; s <= 4; ++s) {
+        for (int k = 1; k <= ludo::kTokens; ++k) applied.tag[s][k] = state.cookery_tag[s][k];
+        applied.place[s] = removedSeat[s] ? 0 : playerWinSequence[s];
+        applied.livesOut[s] = isLifeFinish[s] && !removedSeat[s];
+    }
     std::string why;
     if (net->localPlayerNr != localPlayerNr) why = "the local seat changed";
-    else online::checkRestore(records, net->currentPlayerNr, startPlayerEnable, &why);
+    else if (net->actCount < actsApplied) why = "it is behind this board";
+    else online::checkRestore(records, net->currentPlayerNr, net->prvPlayerNr, startPlayerEnable, &applied, &why);
     if (!why.empty()) {
         engine::log("Online board: the room's state is refused (%s); the board stays as it is", why.c_str());
         net->currentPlayerNr = oldCurrent;
         net->prvPlayerNr = oldPrevious;
         net->actCount = oldActCount;
-        return;
+        return false;
     }
     engine::log("Get Player Info End");
     updatePlayAreaInformation(records);
+    return true;
 }
 
 void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records) {
@@ -151,14 +162,16 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     // before it must not wait for this device.
     writeTurnFlag(true);
 
-    // Removals missed while away come back from the tokens' removed tag.
+    // The room's board first, then the removals missed while away (they come back from the
+    // tokens' removed tag), so a removal never acts on the old board.
+    bool missedRemoval[5] = {};
     for (int s = 1; s <= 4; ++s) {
         const PlayerPlayInfo& r = records[s];
-        if (startPlayerEnable[s] && !removedSeat[s] && r.cookery_tag[1] == ludo::kRemovedTag && s != localPlayerNr) RemovePlayer(s);
+        missedRemoval[s] = startPlayerEnable[s] && !removedSeat[s] && r.cookery_tag[1] == ludo::kRemovedTag && s != localPlayerNr;
     }
     int places = 0;
     for (int s = 1; s <= 4; ++s) {
-        if (!startPlayerEnable[s] || removedSeat[s]) continue;
+        if (!startPlayerEnable[s] || removedSeat[s] || missedRemoval[s]) continue;
         const PlayerPlayInfo& r = records[s];
         int home = 0;
         for (int k = 1; k <= ludo::kTokens; ++k) {
@@ -186,9 +199,15 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         drawLives(s);
     }
     state.finishedPlayers = places;
+    state.currentPlayer = net->currentPlayerNr;
+    restoring = true;
+    for (int s = 1; s <= 4; ++s)
+        if (missedRemoval[s]) RemovePlayer(s);
+    restoring = false;
     restoreCrowns();
     for (int square = 1; square <= 52; ++square) checkCookeryPosition(square);
     syncGlobals();
+    if (isResultShown) return;  // a removal left this seat the last one
 
     if (isLifeFinish[localPlayerNr]) {
         if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
@@ -199,6 +218,5 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         checkMatchEnd(false);
         return;
     }
-    state.currentPlayer = net->currentPlayerNr;
     goNextPlayerEvent();
 }

@@ -21,14 +21,18 @@ public:
 void PlayArea_Multiplayer::startTimer() {
     isAutoPlay = false;
     isDiceRolled = false;
+    runTurnTimer();
+}
+
+void PlayArea_Multiplayer::runTurnTimer() {
     overdueChecks = 0;
     autoMoveKind = NetworkLogic::ROLL_TAPPED;
     stopTimer();
     NetworkLogic* net = NetworkLogic::getInstance();
-    net->setPreviousPlayer();
+    settlePreviousPlayer();
     const int c = state.currentPlayer;
     const float T = PlayerTimerValue;
-    if (net->players[c].isRobot && !seatHasPlayer(c) && net->prvPlayerNr == localPlayerNr) {
+    if (net->players[c].isRobot && !isDiceRolled && !seatHasPlayer(c) && net->prvPlayerNr == localPlayerNr) {
         const int m = engine::random(60, 90);
         const float f = ((100.0f - m) * 0.75f) / m;
         scheduleOnce([this](float) { PlayAutomaticRobot(); }, f * T, "robotTurn");
@@ -81,8 +85,7 @@ void PlayArea_Multiplayer::PlayAutomatic() {
         scheduleOnce([this](float) { PlayAutomatic(); }, 0.5f, "turnTimer");
         return;
     }
-    NetworkLogic* net = NetworkLogic::getInstance();
-    net->setPreviousPlayer();
+    settlePreviousPlayer();
     // Whoever acts for this turn may drop out; if this device inherits it, it plays it. Devices
     // can see the room differently for a moment, so once the turn is long overdue any of them
     // plays it: the room keeps one act, and a seat is never left with nobody acting for it.
@@ -92,19 +95,12 @@ void PlayArea_Multiplayer::PlayAutomatic() {
         return;
     }
     setToucheOff(0);
-    const int c = state.currentPlayer;
-    const bool person = !net->players[c].isRobot;
     if (!isDiceRolled) {
         // The life goes with the roll the room keeps, on every device at once.
-        const int kind = !person ? NetworkLogic::ROLL_TAPPED
-                         : playerLife[c] <= 0 ? NetworkLogic::ROLL_LIVES_OUT
-                                              : NetworkLogic::ROLL_TIMED_OUT;
-        claimAct(kind, overdue);
+        claimAct(timeOutKind(false), overdue);
     } else {
         // The life goes with the move the room keeps, the same way.
-        autoMoveKind = !person ? NetworkLogic::ROLL_TAPPED
-                       : playerLife[c] <= 0 ? NetworkLogic::ROLL_LIVES_OUT
-                                            : NetworkLogic::ROLL_TIMED_OUT;
+        autoMoveKind = timeOutKind(true);
         isAutoPlay = true;
         moveCookeryAutomatic();
     }
@@ -113,10 +109,21 @@ void PlayArea_Multiplayer::PlayAutomatic() {
     scheduleOnce([this](float) { PlayAutomatic(); }, 1.0f, "turnTimer");
 }
 
+int PlayArea_Multiplayer::timeOutKind(bool forMove) const {
+    // One life per time-out: a turn whose roll was already played for the seat has paid with the
+    // roll. A device playing an overdue turn for a seat whose player is still here charges
+    // nothing: that player's own device may still be counting its time.
+    const int c = state.currentPlayer;
+    const bool person = !NetworkLogic::getInstance()->players[c].isRobot;
+    const bool mayCharge = person && (isAuthority() || !seatHasPlayer(c)) && (!forMove || rollTappedByHolder);
+    if (!mayCharge) return NetworkLogic::ROLL_TAPPED;
+    return playerLife[c] <= 0 ? NetworkLogic::ROLL_LIVES_OUT : NetworkLogic::ROLL_TIMED_OUT;
+}
+
 void PlayArea_Multiplayer::PlayAutomaticRobot() {
     if (overlayShown || state.isGameOver || turnEnded) return;
     NetworkLogic* net = NetworkLogic::getInstance();
-    net->setPreviousPlayer();
+    settlePreviousPlayer();
     if (!isAuthority()) return;
     const int c = state.currentPlayer;
     drawLives(c);
@@ -133,7 +140,8 @@ void PlayArea_Multiplayer::moveCookeryAutomatic() {
         endTurn(false);
         return;
     }
-    unschedule("moveCookeryEvent");
+    // A choice already on its way is not put off by a later call.
+    if (isScheduled("moveCookeryEvent")) return;
     scheduleOnce([this, token](float) { moveCookeryEvent(token); }, 0.5f, "moveCookeryEvent");
 }
 

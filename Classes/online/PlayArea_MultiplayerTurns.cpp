@@ -33,6 +33,9 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
         check.playerLife[s] = playerLife[s];
         check.removed[s] = removedSeat[s];
     }
+    // A little slack for the frame on which the authority's own timer ran out.
+    check.turnOverdue = turnClock >= PlayerTimerValue - 0.1f;
+    check.rollTappedByHolder = rollTappedByHolder;
     return check;
 }
 
@@ -49,7 +52,7 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
         // A roll proves every device has passed the barrier before it.
         if (!startBarrierPassed) passStartBarrier();
         if (turnEnded && !isNextPlayerBarrierPassed) passTurnBarrier();
-        const online::Verdict verdict = online::checkDice(eventCheck(), e.seat, e.value, e.sender, e.act);
+        const online::Verdict verdict = online::checkDice(eventCheck(), e.seat, e.value, e.sender, e.act, e.kind);
         if (verdict == online::Verdict::Later) break;  // it and all after it wait for this turn to end
         net->diceEvents.pop_front();
         if (verdict != online::Verdict::Apply) {
@@ -60,7 +63,7 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     }
     while (!net->cookeryEvents.empty()) {
         const NetEvent e = net->cookeryEvents.front();
-        const online::Verdict verdict = online::checkMove(eventCheck(), e.seat, e.value, e.sender, e.act);
+        const online::Verdict verdict = online::checkMove(eventCheck(), e.seat, e.value, e.sender, e.act, e.kind);
         if (verdict == online::Verdict::Later) break;
         net->cookeryEvents.pop_front();
         if (verdict == online::Verdict::Hold) {
@@ -109,25 +112,28 @@ void PlayArea_Multiplayer::claimAct(int kind, bool overdue) {
 }
 
 void PlayArea_Multiplayer::applyAct(const NetEvent& e) {
+    const int c = state.currentPlayer;
+    const online::ActKind charge = online::actCharge(eventCheck(), c, e.kind, false);
     actsApplied = e.act;
     actSender = e.sender;
-    const int c = state.currentPlayer;
     if (e.sender == localPlayerNr && e.act == claimedAct) {
         state.rollCount[c] = rollDraft.rollCount[c];
         state.sixCount = rollDraft.sixCount;
     }
-    isAutoPlay = e.kind != NetworkLogic::ROLL_TAPPED || NetworkLogic::getInstance()->players[c].isRobot;
-    if (chargeTimeOut(c, e.kind)) return;
+    // Only a person's own tap leaves the choice to them; any other roll chooses by itself.
+    rollTappedByHolder = e.kind == online::kTapped && e.sender == c && !NetworkLogic::getInstance()->players[c].isRobot;
+    isAutoPlay = !rollTappedByHolder;
+    if (chargeTimeOut(c, charge)) return;
     playReceivedDice(e.value);
 }
 
-bool PlayArea_Multiplayer::chargeTimeOut(int seat, int kind) {
+bool PlayArea_Multiplayer::chargeTimeOut(int seat, online::ActKind charge) {
     // A turn left alone costs a life on every device at the same act; the sixth ends the match for
     // that seat instead of the roll or move. True when the seat is out.
-    if (kind != NetworkLogic::ROLL_TIMED_OUT && kind != NetworkLogic::ROLL_LIVES_OUT) return false;
+    if (charge == online::kTapped) return false;
     if (playerLife[seat] >= 0) playerLife[seat] -= 1;
     drawLives(seat);
-    if (kind == NetworkLogic::ROLL_LIVES_OUT || playerLife[seat] < 0) {
+    if (charge == online::kLivesOut || playerLife[seat] < 0) {
         livesRanOut(seat);
         return true;
     }
@@ -204,7 +210,7 @@ void PlayArea_Multiplayer::claimMove(int token) {
 }
 
 void PlayArea_Multiplayer::applyMoveAct(int token, int kind) {
-    if (chargeTimeOut(state.currentPlayer, kind)) return;
+    if (chargeTimeOut(state.currentPlayer, online::actCharge(eventCheck(), state.currentPlayer, kind, true))) return;
     applyMove(token);
 }
 
@@ -234,9 +240,9 @@ void PlayArea_Multiplayer::endTurn(bool rollAgain) {
     NetworkLogic* net = NetworkLogic::getInstance();
     engine::log("goNextPlayer Call Cur Player : %d , playerNr : %d , Prv playerNr : %d", state.currentPlayer, localPlayerNr,
                 net->prvPlayerNr);
-    net->setPreviousPlayer();
+    settlePreviousPlayer();
     pendingRollAgain = rollAgain;
-    if (isAuthority()) {
+    if (isAuthority() && !restoring) {
         isTurnAdvancedHere = true;
         if (seatHasPlayer(state.currentPlayer)) net->prvPlayerNr = state.currentPlayer;
         advanceSeat(rollAgain);
@@ -255,7 +261,7 @@ void PlayArea_Multiplayer::passTurnBarrier() {
     isNextPlayerBarrierPassed = true;
     if (!isTurnAdvancedHere) {
         NetworkLogic* net = NetworkLogic::getInstance();
-        net->setPreviousPlayer();
+        settlePreviousPlayer();
         if (seatHasPlayer(state.currentPlayer)) net->prvPlayerNr = state.currentPlayer;
         advanceSeat(pendingRollAgain);
     }
@@ -267,8 +273,14 @@ void PlayArea_Multiplayer::goNextPlayerEvent() {
     engine::log("goNextPlayerEvent Call");
     logBoard();
     turnEnded = false;
+    startTurn();
+}
+
+void PlayArea_Multiplayer::startTurn() {
     isDiceRolled = false;
     isAutoPlay = false;
+    rollTappedByHolder = false;
+    turnClock = 0;
     const int c = state.currentPlayer;
     if (diceSprite) {
         diceSprite->stopAllActions();
@@ -278,6 +290,39 @@ void PlayArea_Multiplayer::goNextPlayerEvent() {
     }
     startTimer();
     if (localPlayerNr == c && !isGameOver) setToucheOn();
+}
+
+void PlayArea_Multiplayer::resumeTurn() {
+    // Back from a short loss with nothing missed: the turn goes on with its full time, and what
+    // this device raised meanwhile may be raised again (the room keeps one act per number).
+    if (!startBarrierPassed || turnEnded || state.isGameOver || isGameOver || isResultShown) return;
+    claimedAct = actsApplied;
+    claimedMove = 0;
+    engine::log("Online board: the turn of seat %d goes on", state.currentPlayer);
+    if (!isDiceRolled) {
+        startTurn();
+        return;
+    }
+    // Rolled already: the choice (or the wait for it) gets its time again.
+    turnClock = 0;
+    runTurnTimer();
+    if (localChoiceOpen) setToucheOn();
+}
+
+void PlayArea_Multiplayer::settlePreviousPlayer() {
+    // The device acting for seats nobody holds is one still playing here: not one whose seat
+    // ran out of lives, was removed or finished, though it may still be in the room.
+    NetworkLogic* net = NetworkLogic::getInstance();
+    net->setPreviousPlayer();
+    if (seatHasPlayer(net->prvPlayerNr)) return;
+    const int from = net->prvPlayerNr >= 1 && net->prvPlayerNr <= 4 ? net->prvPlayerNr : 4;
+    for (int step = 1; step <= 4; ++step) {
+        const int s = (from - 1 + step) % 4 + 1;
+        if (!seatHasPlayer(s)) continue;
+        engine::log("PreviousPlayer Updated");
+        net->prvPlayerNr = s;
+        return;
+    }
 }
 
 std::string PlayArea_Multiplayer::numbered_dice(int colour, int value) {
@@ -350,6 +395,8 @@ void PlayArea_Multiplayer::RemovePlayer(int seat) {
     engine::log("Online board: seat %d removed, %d left", seat, state.TotalNoPlayer);
     if (playingSeats() <= 1) {
         checkMatchEnd(true);
+    } else if (restoring) {
+        // The restore sets the current seat itself and publishes nothing.
     } else if (hadTurn && turnEnded) {
         // Its turn already ended: whatever it earned, the seat after it plays next.
         pendingRollAgain = false;

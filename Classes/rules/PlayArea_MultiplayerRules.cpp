@@ -35,18 +35,29 @@ int prizeForPlace(int place, int seatsLeft, int fee) {
     return prize > 2000000000LL ? 2000000000 : static_cast<int>(prize);
 }
 
-Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act) {
+ActKind actCharge(const EventCheck& board, int seat, int kind, bool isMove) {
+    if (!isSeat(seat) || !board.seatIsMember[seat] || (kind != kTimedOut && kind != kLivesOut)) return kTapped;
+    if (isMove && !board.rollTappedByHolder) return kTapped;
+    if (kind == kLivesOut && board.playerLife[seat] > 0) return kTimedOut;
+    return static_cast<ActKind>(kind);
+}
+
+Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act, int kind) {
     if (!isSeat(seat) || value < 1 || value > 6 || !senderMayAct(board, sender)) return Verdict::Drop;
     if (act != board.actsApplied + 1) return Verdict::Drop;
     if (!board.rollAwaited) return Verdict::Later;  // this turn, or its animations, still run
-    return seat == board.currentPlayer && board.seatPlaying[seat] ? Verdict::Apply : Verdict::Drop;
+    if (seat != board.currentPlayer || !board.seatPlaying[seat]) return Verdict::Drop;
+    // A life goes only once the turn is overdue here too: early, it waits in order for that.
+    if (actCharge(board, seat, kind, false) != kTapped && !board.turnOverdue) return Verdict::Later;
+    return Verdict::Apply;
 }
 
-Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act) {
+Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act, int kind) {
     if (!isSeat(seat) || token < 1 || token > ludo::kTokens || !senderMayAct(board, sender)) return Verdict::Drop;
     if (act > board.actsApplied) return Verdict::Later;  // its dice waits in the queue
     if (act < board.actsApplied || board.rollAwaited || board.moveTaken) return Verdict::Drop;
     if (seat != board.currentPlayer || !board.seatPlaying[seat]) return Verdict::Drop;
+    if (actCharge(board, seat, kind, true) != kTapped && !board.turnOverdue) return Verdict::Later;
     if (board.offered == 0) return Verdict::Hold;
     return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
 }
@@ -80,8 +91,8 @@ int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, lu
     return computer::chooseCookery(rest, seat, none, dice, offered, random);
 }
 
-bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, const bool seatInMatch[kSeats + 1],
-                  std::string* why) {
+bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, int previous, const bool seatInMatch[kSeats + 1],
+                  const AppliedBoard* applied, std::string* why) {
     auto fail = [why](const std::string& text) {
         if (why) *why = text;
         return false;
@@ -89,6 +100,11 @@ bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, const
     if (records.size() < kSeats + 1) return fail("too few seat records");
     if (!isSeat(current) || !seatInMatch[current] || !records[current].isPlayerEnable)
         return fail("current seat " + std::to_string(current) + " is not playing");
+    const PlayerPlayInfo& now = records[current];
+    if (now.cookery_tag[1] == ludo::kRemovedTag || now.isLifeFinish || now.playerLife < 0)
+        return fail("current seat " + std::to_string(current) + " is out of the match");
+    if (previous < 0 || previous > kSeats) return fail("authority seat " + std::to_string(previous) + " out of range");
+    bool placeTaken[kSeats + 1] = {};
     for (int s = 1; s <= kSeats; ++s) {
         const PlayerPlayInfo& r = records[s];
         if (!seatInMatch[s] && (r.isPlayerEnable || r.playerWinSequence != 0)) return fail("seat " + std::to_string(s) + " is not in the match");
@@ -103,6 +119,29 @@ bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, const
             if (!ok) return fail("seat " + std::to_string(s) + " token " + std::to_string(k) + " at " + std::to_string(at) +
                                  " with tag " + std::to_string(tag));
         }
+        // A removed seat has every token removed; a finished one its place and no more turns.
+        int home = 0, removed = 0;
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            home += r.cookery_tag[k] == ludo::kHomeTag;
+            removed += r.cookery_tag[k] == ludo::kRemovedTag;
+        }
+        if (removed != 0 && (removed != ludo::kTokens || r.isPlayerEnable))
+            return fail("seat " + std::to_string(s) + " is half removed");
+        if (home == ludo::kTokens && (r.playerWinSequence == 0 || r.isPlayerEnable))
+            return fail("seat " + std::to_string(s) + " is home without its place");
+        if (r.isCompleteGame && home != ludo::kTokens) return fail("seat " + std::to_string(s) + " completed with tokens out");
+        if (r.playerWinSequence != 0) {
+            if (placeTaken[r.playerWinSequence]) return fail("place " + std::to_string(r.playerWinSequence) + " given twice");
+            placeTaken[r.playerWinSequence] = true;
+        }
+        if (!applied) continue;
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            if (applied->tag[s][k] == ludo::kHomeTag && r.cookery_tag[k] != ludo::kHomeTag)
+                return fail("seat " + std::to_string(s) + " token " + std::to_string(k) + " left home");
+        }
+        if (applied->place[s] != 0 && r.playerWinSequence != applied->place[s])
+            return fail("seat " + std::to_string(s) + " lost its place " + std::to_string(applied->place[s]));
+        if (applied->livesOut[s] && !r.isLifeFinish) return fail("seat " + std::to_string(s) + " got its lives back");
     }
     return true;
 }

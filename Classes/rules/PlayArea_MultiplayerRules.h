@@ -46,17 +46,30 @@ struct EventCheck {
     bool seatIsMember[kSeats + 1] = {};  // a person's seat (not a robot's): its device may act
     int playerLife[kSeats + 1] = {};
     bool removed[kSeats + 1] = {};
+    bool turnOverdue = false;          // the current turn's own time has run out on this board
+    bool rollTappedByHolder = false;   // this turn's dice was tapped on the seat's own device
 };
+
+// How a turn's act came about, as it travels with the act: a tap (or a robot's play, or a turn
+// played for a seat), a time-out, or the time-out after the last life.
+enum ActKind { kTapped = 0, kTimedOut = 1, kLivesOut = 2 };
+
+// What a received act of `kind` costs `seat` on this board: nothing for a robot, for a move of a
+// turn whose roll was already played for the seat (its time-out was charged with the roll), or
+// for any kind unknown; "lives out" only for a seat with no lives left here (else one life).
+ActKind actCharge(const EventCheck& board, int seat, int kind, bool isMove);
 
 // Later: legal for a later point of the turn sequence; it stays queued, in order, until then.
 enum class Verdict { Apply, Hold, Later, Drop };
 
 // The dice of act `act` for `seat` sent by room player `sender`: the next act once this turn
 // awaits its roll; before that it waits; an act already applied or one beyond the next is dropped.
-Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act);
+// One that costs a life waits until the turn's time has run out here as well.
+Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int act, int kind = kTapped);
 // A token choice for the dice of act `act`: held while the local roll animation has not offered
-// yet, applied once it has; one of a later dice waits behind it.
-Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act);
+// yet, applied once it has; one of a later dice waits behind it; one that costs a life waits
+// until the turn's time has run out here.
+Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act, int kind = kTapped);
 // Lives of a seat: never more than it has, never below 0 (running out is a removal).
 Verdict checkLife(const EventCheck& board, int seat, int lives);
 // A seat taken out of the game by its authority: once, never the local seat.
@@ -68,10 +81,21 @@ Verdict checkRemoval(const EventCheck& board, int seat);
 // Returns 0 when nothing is offered.
 int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, ludo::RandomSource& random);
 
+// What a board has made sure of by the acts it applied; a board read back from the room must
+// keep it (a token home stays home, a place stays, a seat out of lives stays out).
+struct AppliedBoard {
+    int tag[kSeats + 1][ludo::kTokens + 1] = {};
+    int place[kSeats + 1] = {};
+    bool livesOut[kSeats + 1] = {};
+};
+
 // Whether the board state read back from the room may replace this board's: records for seats
-// 1..4, the current seat one that takes part and still plays, every square, tag, place and lives
-// value in range and each token's square and tag agreeing. `why` names the first fault.
-bool checkRestore(const std::vector<PlayerPlayInfo>& records, int currentPlayerNr, const bool seatInMatch[kSeats + 1],
-                  std::string* why);
+// 1..4; the current seat one that takes part, still plays, is not removed and has lives; the
+// authority seat 0..4; every square, tag, place and lives value in range, each token's square and
+// tag agreeing; the board hanging together (a seat with four tokens home has a place and no
+// longer plays, places are distinct); and, given `applied`, nothing undone that this board has
+// applied. `why` names the first fault.
+bool checkRestore(const std::vector<PlayerPlayInfo>& records, int currentPlayerNr, int previousPlayerNr,
+                  const bool seatInMatch[kSeats + 1], const AppliedBoard* applied, std::string* why);
 
 }  // namespace online

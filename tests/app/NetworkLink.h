@@ -1,6 +1,7 @@
 // A device's own network link to the test's redis-server: a TCP port on the loopback that
 // forwards to the server's Unix socket. Cutting it closes every connection through it and
-// refuses new ones until it is mended, as a phone that loses its network would see it.
+// refuses new ones until it is mended, as a phone that loses its network would see it. With a
+// delay, every answer of the server reaches the device that much later, as from a far server.
 #pragma once
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,10 +46,17 @@ public:
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     void cut() { cut_ = true; }
     void mend() { cut_ = false; }
+    void setDelay(std::chrono::milliseconds delay) { delayMs_ = static_cast<int>(delay.count()); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Held {
+        Clock::time_point due;
+        std::string bytes;
+    };
     struct Pair {
         int device = -1, server = -1;
+        std::deque<Held> toDevice;  // the server's bytes waiting out the delay
     };
     static void closePair(Pair& p) {
         if (p.device >= 0) ::close(p.device);
@@ -74,11 +84,23 @@ private:
                 fds.push_back({p.device, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
-            if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+            bool holding = false;
+            for (Pair& p : pairs_) {
+                while (!p.toDevice.empty() && p.toDevice.front().due <= Clock::now()) {
+                    const std::string& b = p.toDevice.front().bytes;
+                    if (::write(p.device, b.data(), b.size()) != ssize_t(b.size())) {
+                        closePair(p);
+                        break;
+                    }
+                    p.toDevice.pop_front();
+                }
+                holding |= !p.toDevice.empty();
+            }
+            if (::poll(fds.data(), fds.size(), holding ? 1 : 20) <= 0) continue;
             if (fds[0].revents & POLLIN) {
                 const int device = ::accept(listen_, nullptr, nullptr);
                 const int server = device >= 0 && !cut_ ? connectServer() : -1;
-                if (server >= 0) pairs_.push_back({device, server});
+                if (server >= 0) pairs_.push_back({device, server, {}});
                 else if (device >= 0) ::close(device);
             }
             for (size_t i = 0; i + 1 < fds.size(); i += 2) {
@@ -89,6 +111,10 @@ private:
                     const int from = side == 0 ? p.device : p.server;
                     const int to = side == 0 ? p.server : p.device;
                     const ssize_t n = from >= 0 ? ::read(from, buffer, sizeof buffer) : -1;
+                    if (n > 0 && side == 1 && delayMs_ > 0) {
+                        p.toDevice.push_back({Clock::now() + std::chrono::milliseconds(delayMs_.load()), std::string(buffer, size_t(n))});
+                        continue;
+                    }
                     if (n <= 0 || to < 0 || ::write(to, buffer, size_t(n)) != n) {
                         closePair(p);
                         break;
@@ -106,6 +132,7 @@ private:
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false}, cut_{false};
+    std::atomic<int> delayMs_{0};
     std::vector<Pair> pairs_;
     std::thread thread_;
 };

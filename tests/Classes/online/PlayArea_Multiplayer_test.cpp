@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
+#include "app/NetworkLink.h"
 #include "online/NetworkLogic.h"
 #include "Classes/support/PlayAreaTestSupport.h"
 #include "online/PlayArea_MultiplayerInputs.h"
@@ -103,9 +105,176 @@ protected:
         return done();
     }
 
+    // Plays until this seat's turn waits for its roll, and returns whether it did.
+    bool untilMyRoll(PlayArea_Multiplayer* board) {
+        return play([&] { return inputOn() && board->game().currentPlayer == 1 && board->diceSprite->getTag() == 1; }, 60 * 60);
+    }
+
     testsupport::RedisServer server;
     NetworkLogic* net = nullptr;
 };
+
+TEST_F(OnlineBoardTest, AnIdlePlayerIsOutAfterExactlySixTimeOutsWhenTheServerAnswersLate) {
+    // Every answer of the server comes 0.3 s late. Around each of this seat's time-outs the game
+    // runs at the pace of the wall clock, so the round trip counts in game time as it would on a
+    // phone; the rest runs 16 times faster.
+    ludotest::NetworkLink link(server.url().substr(5));
+    link.setDelay(std::chrono::milliseconds(300));
+    net = NetworkLogic::resetInstanceForTests(factoryFor(link.url()));
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::ProgressTimer* mine = board->turnTimerBar(1);
+    ASSERT_NE(mine, nullptr);
+    int timeOuts = 0, livesBefore = 5, pacedFrames = 0;
+    bool ending = false;
+    const bool over = play([&] {
+        if (mine->isVisible() && mine->getPercentage() < 10) pacedFrames = 4 * 60;
+        if (mine->isVisible() && mine->getPercentage() < 1) ending = true;
+        if (ending && !mine->isVisible()) {
+            ending = false;
+            ++timeOuts;
+        }
+        if (board->lives(1) != livesBefore) {
+            EXPECT_EQ(board->lives(1), livesBefore - 1) << "one life per time-out, at time-out " << timeOuts;
+            EXPECT_EQ(5 - board->lives(1), timeOuts) << "the lives lost are the time-outs so far";
+            livesBefore = board->lives(1);
+        }
+        if (pacedFrames > 0) --pacedFrames;
+        std::this_thread::sleep_for(std::chrono::microseconds(pacedFrames > 0 ? 16667 : 1000));
+        return board->resultShown();
+    }, 60 * 60 * 60);
+    ASSERT_TRUE(over) << timeOuts << " time-outs, lives " << board->lives(1) << ", seat " << board->game().currentPlayer;
+    EXPECT_EQ(timeOuts, 6) << "five lives, and the sixth time-out ends the match";
+    EXPECT_EQ(board->lives(1), -1);
+    EXPECT_EQ(board->shownPopup(), 2);
+    EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+}
+
+TEST_F(OnlineBoardTest, AShortDropDuringTheOwnTurnGivesTouchAndTheWholeTurnBack) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(untilMyRoll(board));
+    wait(20);  // two thirds of the turn gone
+    boardtest::host().setConnected(false);
+    testsupport::frames(1);
+    ASSERT_TRUE(board->networkOverlayShown());
+    EXPECT_FALSE(inputOn());
+    wait(0.5f);
+    boardtest::host().setConnected(true);
+    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 120));
+    // Nothing was missed, so nothing is restored: the turn goes on, with touch and its full time.
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(board->game().currentPlayer, 1);
+    EXPECT_GT(board->turnTimerBar(1)->getPercentage(), 95.0f);
+    wait(15);  // past the old turn's end
+    EXPECT_EQ(board->lives(1), 5);
+    ASSERT_TRUE(inputOn());
+    tap(board->diceSprite);  // the tap works
+    ASSERT_TRUE(play([&] { return board->diceSprite->getTextureFileName().rfind("Dice_Run_", 0) == 0; }, 120));
+    EXPECT_EQ(board->lives(1), 5);
+}
+
+TEST_F(OnlineBoardTest, EveryRollShowsTheDiceInTheSeatsDrawnColour) {
+    // Colour 2 chosen on seat 1: seat 1 is drawn in colour 2 and the robot's seat 2 in colour 3.
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    std::set<std::string> seen[3];
+    const bool rolled = play([&] {
+        const std::string texture = board->diceSprite->getTextureFileName();
+        const int seat = board->game().currentPlayer;
+        if (seat >= 1 && seat <= 2 && texture.rfind("Dice_", 0) == 0) seen[seat].insert(texture);
+        if (inputOn() && seat == 1 && board->diceSprite->getTag() == 1 && board->diceSprite->getNumberOfRunningActions() == 0)
+            tap(board->diceSprite);
+        for (int k = 1; k <= 4; ++k)
+            if (inputOn() && seat == 1 && board->cookerySprite[1][k]->getNumberOfRunningActions() == 1) tap(board->cookerySprite[1][k]);
+        return seen[1].size() > 4 && seen[2].size() > 4;
+    }, 60 * 60 * 10);
+    ASSERT_TRUE(rolled);
+    const char* const own[3] = {"", "Dice_Run_2_", "Dice_Run_3_"};
+    const char* const face[3] = {"", "Dice_2_", "Dice_3_"};
+    for (int seat = 1; seat <= 2; ++seat) {
+        bool rollFrames = false;
+        for (const std::string& t : seen[seat]) {
+            rollFrames |= t.rfind(own[seat], 0) == 0;
+            EXPECT_TRUE(t.rfind(own[seat], 0) == 0 || t.rfind(face[seat], 0) == 0) << "seat " << seat << " showed " << t;
+        }
+        EXPECT_TRUE(rollFrames) << "seat " << seat;
+    }
+}
+
+TEST_F(OnlineBoardTest, ARestorePutsEveryTokenAndTheCurrentSeatWhereTheRoomHasThemAndPublishesNothing) {
+    enterRoomWithRobots(4);
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    // Away during robot seat 2's turn; meanwhile the room removed seat 2 and moved on to seat 4.
+    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && !board->diceSprite->getNumberOfRunningActions(); }, 60 * 60));
+    boardtest::host().setConnected(false);
+    testsupport::frames(1);
+    ASSERT_TRUE(board->networkOverlayShown());
+
+    struct Token {
+        int square, tag;
+    };
+    const Token room[5][5] = {
+        {},
+        {{}, {5, 0}, {0, 0}, {-1, 3}, {-1, 6}},
+        {{}, {0, ludo::kRemovedTag}, {0, ludo::kRemovedTag}, {0, ludo::kRemovedTag}, {0, ludo::kRemovedTag}},
+        {{}, {30, 0}, {31, 0}, {0, 0}, {17, 0}},
+        {{}, {44, 0}, {0, 0}, {0, 0}, {-1, 2}},
+    };
+    std::vector<PlayerPlayInfo> records(5);
+    for (int s = 1; s <= 4; ++s) {
+        records[s].isPlayerEnable = s != 2;
+        records[s].playerLife = s == 1 ? 3 : 5;
+        records[s].isOneTimeGoOut = s != 2;
+        for (int k = 1; k <= 4; ++k) {
+            records[s].cookery_current[k] = room[s][k].square;
+            records[s].cookery_tag[k] = room[s][k].tag;
+        }
+    }
+    net->currentPlayerNr = 4;
+    net->prvPlayerNr = 1;
+    net->actCount = 40;
+    net->setPlayersPlayInformation(records);
+    ASSERT_TRUE(waitNet([&] { return net->publishedActCount() == 40; }));
+    boardtest::host().setConnected(true);
+    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 120));
+
+    EXPECT_EQ(board->game().currentPlayer, 4);
+    for (int s = 1; s <= 4; ++s) {
+        for (int k = 1; k <= 4; ++k) {
+            SCOPED_TRACE("seat " + std::to_string(s) + " token " + std::to_string(k));
+            EXPECT_EQ(board->game().cookery_current[s][k], room[s][k].square);
+            EXPECT_EQ(board->game().cookery_tag[s][k], room[s][k].tag);
+            engine::Sprite* token = board->cookerySprite[s][k];
+            EXPECT_EQ(token->getTag(), room[s][k].tag);
+            if (s == 2) {
+                EXPECT_FALSE(token->isVisible());
+                continue;
+            }
+            ludo::Place where{ludo::Place::Base, static_cast<int8_t>(k)};
+            if (room[s][k].square > 0) where = {ludo::Place::Track, static_cast<int8_t>(room[s][k].square)};
+            else if (room[s][k].tag == ludo::kHomeTag) where = {ludo::Place::Finish, 1};
+            else if (room[s][k].square == ludo::kInColumn) where = {ludo::Place::Column, static_cast<int8_t>(room[s][k].tag)};
+            const ludo::Point at = board->board().pointOf(s, where);
+            EXPECT_NEAR(token->getPositionX(), at.x, 0.01f);
+            EXPECT_NEAR(token->getPositionY(), at.y, 0.01f);
+        }
+    }
+    EXPECT_EQ(board->lives(1), 3);
+    EXPECT_FALSE(board->game().isPlayerEnable[2]);
+    EXPECT_EQ(board->game().TotalNoPlayer, 3);
+    // The room's board is as it was written: the restore published nothing of the old one.
+    waitNet([] { return false; }, 200);
+    const std::vector<PlayerPlayInfo> after = net->getPlayersPlayInformation();
+    EXPECT_EQ(net->currentPlayerNr, 4);
+    EXPECT_EQ(net->publishedActCount(), 40);
+    EXPECT_EQ(after[1].cookery_current[1], 5);
+    EXPECT_EQ(after[3].cookery_current[2], 31);
+}
 
 TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
     enterRoomWithRobot();
@@ -411,8 +580,8 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(board->canStart());
 
-    // Comes back to a room where seat 3 finished first meanwhile, or (a board the room never
-    // took) where nobody did; either way the room's board is some acts ahead of this one.
+    // Comes back to a room where seat 3 finished first meanwhile, or where nobody did; either way
+    // the room's board is some acts ahead of this one.
     int roomActs = 0;
     auto restoreTo = [&](int finishedSeat) {
         boardtest::host().setConnected(false);
@@ -467,13 +636,15 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
     for (int s : {1, 2, 4}) EXPECT_EQ(board->crownSprite[s], nullptr) << "seat " << s;
     EXPECT_EQ(crownsOnBoard(), 1);
 
-    // A second restore of the same room puts up no second crown; one without the place takes it down.
+    // A second restore of the same room puts up no second crown; a room's board that takes the
+    // place away again undoes what this board applied, so it is refused and the crown stays.
     restoreTo(3);
     EXPECT_EQ(crownsOnBoard(), 1);
+    engine::LogCapture log;
     restoreTo(0);
-    EXPECT_EQ(board->place(3), 0);
-    EXPECT_EQ(board->crownSprite[3], nullptr);
-    EXPECT_EQ(crownsOnBoard(), 0);
+    EXPECT_TRUE(log.contains("the room's state is refused (seat 3 "));
+    EXPECT_EQ(board->place(3), 1);
+    EXPECT_EQ(crownsOnBoard(), 1);
 }
 
 }  // namespace

@@ -137,6 +137,53 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 
+    // A time-out's kind is checked against this board: a life goes only once the turn is overdue
+    // here, "lives out" only for a seat with none left, and never twice in one turn.
+    online::EventCheck early = rolling;
+    online::EventCheck late = rolling;
+    late.turnOverdue = true;
+    online::EventCheck lastLife = late;
+    lastLife.playerLife[2] = 0;
+    online::EventCheck choosingTapped = choosing;  // seat 2 tapped its own roll
+    choosingTapped.rollTappedByHolder = true;
+    online::EventCheck choosingLate = choosingTapped;
+    choosingLate.turnOverdue = true;
+    online::EventCheck robotEarly = robotTurn;
+    const Case kinds[] = {
+        {"a time-out before the turn is overdue here waits", online::checkDice(early, 2, 4, 4, 8, 1), Verdict::Later},
+        {"a time-out once it is overdue", online::checkDice(late, 2, 4, 4, 8, 1), Verdict::Apply},
+        {"lives out before the turn is overdue waits", online::checkDice(early, 2, 4, 4, 8, 2), Verdict::Later},
+        {"a tapped roll never waits", online::checkDice(early, 2, 4, 2, 8, 0), Verdict::Apply},
+        {"a robot's roll costs nothing, so never waits", online::checkDice(robotEarly, 3, 4, 4, 8, 1), Verdict::Apply},
+        {"a kind nobody sends costs nothing", online::checkDice(early, 2, 4, 4, 8, 7), Verdict::Apply},
+        {"a time-out move after a tapped roll waits", online::checkMove(choosingTapped, 2, 3, 4, 7, 1), Verdict::Later},
+        {"a time-out move after a tapped roll, overdue", online::checkMove(choosingLate, 2, 3, 4, 7, 1), Verdict::Apply},
+        {"a time-out move after a time-out roll costs nothing", online::checkMove(choosing, 2, 3, 4, 7, 1), Verdict::Apply},
+    };
+    for (const Case& c : kinds) EXPECT_EQ(c.got, c.expected) << c.what;
+    struct Charge {
+        const char* what;
+        const online::EventCheck& board;
+        int seat, kind;
+        bool move;
+        online::ActKind expected;
+    };
+    const Charge charges[] = {
+        {"a tap", late, 2, 0, false, online::kTapped},
+        {"a time-out", late, 2, 1, false, online::kTimedOut},
+        {"lives out with 3 lives left is one life", late, 2, 2, false, online::kTimedOut},
+        {"lives out with none left", lastLife, 2, 2, false, online::kLivesOut},
+        {"a time-out with none left", lastLife, 2, 1, false, online::kTimedOut},
+        {"a robot's seat", late, 3, 1, false, online::kTapped},
+        {"lives out for a robot", late, 3, 2, false, online::kTapped},
+        {"a time-out move after a tapped roll", choosingLate, 2, 1, true, online::kTimedOut},
+        {"a time-out move after a time-out roll", choosing, 2, 1, true, online::kTapped},
+        {"a lives-out move after a time-out roll", choosing, 2, 2, true, online::kTapped},
+        {"kind -1", late, 2, -1, false, online::kTapped},
+        {"seat 9", late, 9, 1, false, online::kTapped},
+    };
+    for (const Charge& c : charges) EXPECT_EQ(online::actCharge(c.board, c.seat, c.kind, c.move), c.expected) << c.what;
+
     // A move that arrives before this device's own roll animation has offered is held.
     online::EventCheck animating = board();
     animating.rollAwaited = false;
@@ -199,7 +246,23 @@ TEST(OnlineRules, ARestoreIsCheckedBeforeItIsApplied) {
     good[2].cookery_current[2] = -1;
     good[2].cookery_tag[2] = 3;
     std::string why;
-    EXPECT_TRUE(online::checkRestore(good, 2, inMatch, &why)) << why;
+    EXPECT_TRUE(online::checkRestore(good, 2, 1, inMatch, nullptr, &why)) << why;
+    // What this board applied: seat 1's token 4 home; a board that keeps it is taken.
+    online::AppliedBoard applied;
+    good[1].cookery_current[4] = -1;
+    good[1].cookery_tag[4] = ludo::kHomeTag;
+    applied.tag[1][4] = ludo::kHomeTag;
+    EXPECT_TRUE(online::checkRestore(good, 2, 1, inMatch, &applied, &why)) << why;
+    // A seat that finished and one removed, as the room keeps them.
+    std::vector<PlayerPlayInfo> settled = good;
+    for (int k = 1; k <= 4; ++k) {
+        settled[1].cookery_current[k] = -1;
+        settled[1].cookery_tag[k] = ludo::kHomeTag;
+    }
+    settled[1].isPlayerEnable = false;
+    settled[1].isCompleteGame = true;
+    settled[1].playerWinSequence = 1;
+    EXPECT_TRUE(online::checkRestore(settled, 2, 2, inMatch, &applied, &why)) << why;
 
     struct Case {
         const char* what;
@@ -221,13 +284,56 @@ TEST(OnlineRules, ARestoreIsCheckedBeforeItIsApplied) {
         {"lives 6", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerLife = 6; }},
         {"lives -2", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].playerLife = -2; }},
         {"a seat outside the match playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[4].isPlayerEnable = true; }},
+        {"current seat removed but still marked playing", [](std::vector<PlayerPlayInfo>& r, int&) {
+             for (int k = 1; k <= 4; ++k) r[2].cookery_tag[k] = ludo::kRemovedTag, r[2].cookery_current[k] = 0;
+         }},
+        {"current seat's first token removed", [](std::vector<PlayerPlayInfo>& r, int&) {
+             r[2].cookery_tag[1] = ludo::kRemovedTag;
+             r[2].cookery_current[1] = 0;
+         }},
+        {"current seat out of lives", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].isLifeFinish = true; }},
+        {"current seat at -1 lives", [](std::vector<PlayerPlayInfo>& r, int&) { r[2].playerLife = -1; }},
+        {"a seat half removed", [](std::vector<PlayerPlayInfo>& r, int&) {
+             r[1].cookery_tag[2] = ludo::kRemovedTag;
+             r[1].cookery_current[2] = 0;
+         }},
+        {"four tokens home with place 0", [](std::vector<PlayerPlayInfo>& r, int&) {
+             for (int k = 1; k <= 4; ++k) r[1].cookery_current[k] = -1, r[1].cookery_tag[k] = ludo::kHomeTag;
+             r[1].isPlayerEnable = false;
+         }},
+        {"four tokens home and still playing", [](std::vector<PlayerPlayInfo>& r, int&) {
+             for (int k = 1; k <= 4; ++k) r[1].cookery_current[k] = -1, r[1].cookery_tag[k] = ludo::kHomeTag;
+             r[1].playerWinSequence = 1;
+         }},
+        {"completed with tokens out", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].isCompleteGame = true; }},
+        {"one place twice", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerWinSequence = r[2].playerWinSequence = 2; }},
     };
     for (const Case& c : cases) {
         std::vector<PlayerPlayInfo> records = good;
         int current = 2;
         c.spoil(records, current);
-        EXPECT_FALSE(online::checkRestore(records, current, inMatch, &why)) << c.what;
+        EXPECT_FALSE(online::checkRestore(records, current, 1, inMatch, nullptr, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
+    }
+    // The authority seat, as published: 0..4 only (2147483647 once overflowed a step past it).
+    for (int previous : {-1, 5, 2147483647, -2147483647 - 1})
+        EXPECT_FALSE(online::checkRestore(good, 2, previous, inMatch, nullptr, &why)) << previous;
+    EXPECT_TRUE(online::checkRestore(good, 2, 0, inMatch, nullptr, &why)) << why;
+
+    // Nothing this board has applied may be undone by the room's board.
+    struct Undo {
+        const char* what;
+        std::function<void(online::AppliedBoard&)> applied;
+    };
+    const Undo undone[] = {
+        {"a token home here is back on the track there", [](online::AppliedBoard& a) { a.tag[2][1] = ludo::kHomeTag; }},
+        {"a place here is gone there", [](online::AppliedBoard& a) { a.place[1] = 2; }},
+        {"a seat out of lives here plays on there", [](online::AppliedBoard& a) { a.livesOut[1] = true; }},
+    };
+    for (const Undo& u : undone) {
+        online::AppliedBoard mine;
+        u.applied(mine);
+        EXPECT_FALSE(online::checkRestore(good, 2, 1, inMatch, &mine, &why)) << u.what;
     }
 }
 
