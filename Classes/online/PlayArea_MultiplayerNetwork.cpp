@@ -169,14 +169,14 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
         const PlayerPlayInfo& r = records[s];
         missedRemoval[s] = startPlayerEnable[s] && !removedSeat[s] && r.cookery_tag[1] == ludo::kRemovedTag && s != localPlayerNr;
     }
-    int places = 0;
+    bool copy[5] = {};
+    for (int s = 1; s <= 4; ++s) copy[s] = startPlayerEnable[s] && !removedSeat[s] && !missedRemoval[s];
+    online::applyRestore(state, records, net->currentPlayerNr, copy);
     for (int s = 1; s <= 4; ++s) {
-        if (!startPlayerEnable[s] || removedSeat[s] || missedRemoval[s]) continue;
+        if (!copy[s]) continue;
         const PlayerPlayInfo& r = records[s];
         int home = 0;
         for (int k = 1; k <= ludo::kTokens; ++k) {
-            state.cookery_current[s][k] = r.cookery_current[k];
-            state.cookery_tag[s][k] = r.cookery_tag[k];
             engine::Sprite* sprite = cookerySprite[s][k];
             sprite->stopAllActions();
             sprite->setTag(r.cookery_tag[k]);
@@ -189,17 +189,11 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
             sprite->setPosition(pointOf(s, where));
             sprite->setLocalZOrder(setup.board.zOrderOf(s, where));
         }
-        state.finishedCookery[s] = home;
-        state.isOneTimeGoOut[s] = r.isOneTimeGoOut;
-        state.isPlayerEnable[s] = r.isPlayerEnable;
         playerWinSequence[s] = r.playerWinSequence;
-        if (r.playerWinSequence > 0) ++places;
         if (s != localPlayerNr || r.playerLife < playerLife[s]) playerLife[s] = r.playerLife;
         isLifeFinish[s] = r.isLifeFinish;
         drawLives(s);
     }
-    state.finishedPlayers = places;
-    state.currentPlayer = net->currentPlayerNr;
     restoring = true;
     for (int s = 1; s <= 4; ++s)
         if (missedRemoval[s]) RemovePlayer(s);

@@ -146,4 +146,25 @@ bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, int p
     return true;
 }
 
+void applyRestore(ludo::GameState& state, const std::vector<PlayerPlayInfo>& records, int current, const bool copy[kSeats + 1]) {
+    if (records.size() < kSeats + 1) return;
+    int places = 0;
+    for (int s = 1; s <= kSeats; ++s) {
+        if (!copy[s]) continue;
+        const PlayerPlayInfo& r = records[s];
+        int home = 0;
+        for (int k = 1; k <= ludo::kTokens; ++k) {
+            state.cookery_current[s][k] = r.cookery_current[k];
+            state.cookery_tag[s][k] = r.cookery_tag[k];
+            home += r.cookery_tag[k] == ludo::kHomeTag;
+        }
+        state.finishedCookery[s] = home;
+        state.isOneTimeGoOut[s] = r.isOneTimeGoOut;
+        state.isPlayerEnable[s] = r.isPlayerEnable;
+        places += r.playerWinSequence > 0;
+    }
+    state.finishedPlayers = places;
+    if (isSeat(current)) state.currentPlayer = current;
+}
+
 }  // namespace online

@@ -98,4 +98,11 @@ struct AppliedBoard {
 bool checkRestore(const std::vector<PlayerPlayInfo>& records, int currentPlayerNr, int previousPlayerNr,
                   const bool seatInMatch[kSeats + 1], const AppliedBoard* applied, std::string* why);
 
+// Puts a checked board from the room into `state`: for the seats marked in `copy`, each token's
+// square and tag, the tokens home, the first six and whether the seat plays; then the finishing
+// count (places of the copied seats) and the current seat. Seats not copied keep what they had
+// (a removal this board still has to make acts on them afterwards).
+void applyRestore(ludo::GameState& state, const std::vector<PlayerPlayInfo>& records, int currentPlayerNr,
+                  const bool copy[kSeats + 1]);
+
 }  // namespace online
