@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core xdg-utils
   redis-server libhiredis-dev libplist-dev clang libclang-rt-dev ccache
   libssl-dev openssl
+  xvfb procps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,12 @@ std::string TextureCache::keyFor(const std::string& fileOrKey) const {
     return full.empty() ? fileOrKey : full;
 }
 
+void TextureCache::cache(const std::string& key, Texture2D* texture) {
+    texture->retain();
+    textures_[key] = texture;
+    if (uploader_) uploader_(texture);
+}
+
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) {
         log("TextureCache: no picture file name given");
@@ -52,8 +58,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("TextureCache: picture %s cannot be decoded", file.c_str());
         return nullptr;
     }
-    texture->retain();
-    textures_[full] = texture;
+    texture->setSourceFile(full);
+    cache(full, texture);
     return texture;
 }
 
@@ -99,8 +105,8 @@ size_t TextureCache::addImages(const std::vector<std::string>& files) {
             log("TextureCache: picture %s cannot be decoded", p.file.c_str());
             continue;
         }
-        texture->retain();
-        textures_[p.full] = texture;
+        texture->setSourceFile(p.full);
+        cache(p.full, texture);
     }
     return size_t(std::count_if(files.begin(), files.end(),
                                 [this](const std::string& f) { return !f.empty() && getTextureForKey(f); }));
@@ -117,8 +123,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
         return nullptr;
     }
     removeTextureForKey(key);
-    texture->retain();
-    textures_[key] = texture;
+    cache(key, texture);
     return texture;
 }
 

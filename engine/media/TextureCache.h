@@ -4,6 +4,7 @@
 // A missing or undecodable picture gives null and one log line per file, not one per request, so
 // a looping animation with a missing frame does not flood the log.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -46,12 +47,19 @@ public:
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 
+    // Told of every texture the cache makes from then on, once it is cached (null: nobody). The
+    // director hands each to its renderer, so the window uploads pictures while they load (the
+    // splash preload) rather than at their first draw.
+    void setUploader(std::function<void(Texture2D*)> uploader) { uploader_ = std::move(uploader); }
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& fileOrKey) const;
+    void cache(const std::string& key, Texture2D* texture);
 
     std::map<std::string, Texture2D*> textures_;  // each retained by the cache
     std::set<std::string> failed_;                // names and paths already logged as unloadable
+    std::function<void(Texture2D*)> uploader_;
 };
 
 }  // namespace engine

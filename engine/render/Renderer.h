@@ -7,6 +7,7 @@ namespace engine {
 
 class DrawList;
 class GLView;
+class Texture2D;
 
 class FrameRenderer {
 public:
@@ -16,6 +17,10 @@ public:
     virtual void present(const DrawList& list, const GLView& view) = 0;
     // Renders the list at the view's frame size into a PNG; false (and a log line) on failure.
     virtual bool capture(const DrawList& list, const GLView& view, const std::string& path) = 0;
+    // A texture just loaded, handed over before its first draw so that the first frame that shows
+    // it does not pay for the upload. A headless renderer draws from the pixels when it captures,
+    // so by default nothing happens.
+    virtual void prepareTexture(Texture2D&) {}
 };
 
 }  // namespace engine

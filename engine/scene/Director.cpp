@@ -188,7 +188,13 @@ void Director::reset() {
     ending_ = false;
     totalFrames_ = 0;
     gameTime_ = 0;
-    renderer_ = nullptr;
+    setRenderer(nullptr);
+}
+
+void Director::setRenderer(FrameRenderer* renderer) {
+    renderer_ = renderer;
+    TextureCache::getInstance()->setUploader(
+        renderer ? std::function<void(Texture2D*)>([renderer](Texture2D* t) { renderer->prepareTexture(*t); }) : nullptr);
 }
 
 }  // namespace engine

@@ -66,7 +66,8 @@ public:
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     // Drawing ------------------------------------------------------------------------------------
-    void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    // The renderer also receives every texture the cache makes from then on (prepareTexture).
+    void setRenderer(FrameRenderer* renderer);
     FrameRenderer* getRenderer() const { return renderer_; }
     // Visits the running scene into `list`.
     void visitScene(DrawList& list);

@@ -70,7 +70,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface
     : renderer_(renderer),
       window_(window),
       surface_(surface),
-      textures_(std::make_unique<TextureUploader>(renderer)),
+      textures_(std::make_unique<TextureUploader>(renderer, window != nullptr)),
       painter_(std::make_unique<SdlPainter>(renderer, *textures_)) {}
 
 SdlRenderer::~SdlRenderer() {
@@ -158,6 +158,10 @@ void SdlRenderer::present(const DrawList& list, const GLView& view) {
 
 void SdlRenderer::presentLastFrame() {
     if (window_) showFrameTarget();
+}
+
+void SdlRenderer::prepareTexture(Texture2D& texture) {
+    if (window_) textures_->get(&texture);
 }
 
 bool SdlRenderer::capture(const DrawList& list, const GLView& view, const std::string& path) {

@@ -15,6 +15,7 @@
 
 namespace engine {
 class DrawList;
+class Texture2D;
 class GLView;
 }  // namespace engine
 
@@ -45,6 +46,9 @@ public:
     bool presentsFrames() const override { return window_ != nullptr; }
     void present(const DrawList& list, const GLView& view) override;
     bool capture(const DrawList& list, const GLView& view, const std::string& path) override;
+    // A window renderer uploads the texture now and frees its pixels (they come back from the
+    // file when needed); a headless one keeps them, as its painter draws from them.
+    void prepareTexture(Texture2D& texture) override;
 
     // Draws the list into the frame target and waits for the drawing to finish (benchmarks).
     bool renderFrame(const DrawList& list, const GLView& view);

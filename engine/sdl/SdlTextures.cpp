@@ -61,7 +61,8 @@ std::vector<uint8_t> unpremultiplied(const std::vector<uint8_t>& rgba) {
 
 }  // namespace
 
-TextureUploader::TextureUploader(SDL_Renderer* renderer) : renderer_(renderer), generation_(nextGeneration()) {
+TextureUploader::TextureUploader(SDL_Renderer* renderer, bool releasePixels)
+    : renderer_(renderer), releasePixels_(releasePixels), generation_(nextGeneration()) {
     liveGenerations().insert(generation_);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
@@ -103,13 +104,16 @@ SDL_Texture* TextureUploader::get(Texture2D* texture, bool fromPremultiplied) {
     up.version = version;
     if (!fromPremultiplied) texture->backendVersion = version;
     int rc = -1;
-    if (up.texture) {
+    const std::vector<uint8_t>& pixels = texture->getPixels();  // decoded again if released
+    if (up.texture && pixels.size() == size_t(w) * size_t(h) * 4) {
         if (fromPremultiplied) {
-            const std::vector<uint8_t> pixels = unpremultiplied(texture->getPixels());
-            rc = SDL_UpdateTexture(up.texture, nullptr, pixels.data(), w * 4);
+            const std::vector<uint8_t> straight = unpremultiplied(pixels);
+            rc = SDL_UpdateTexture(up.texture, nullptr, straight.data(), w * 4);
         } else {
-            rc = SDL_UpdateTexture(up.texture, nullptr, texture->getPixels().data(), w * 4);
+            rc = SDL_UpdateTexture(up.texture, nullptr, pixels.data(), w * 4);
         }
+    } else if (up.texture) {
+        SDL_SetError("no pixels");
     }
     up.failed = rc != 0;
     if (up.failed) {
@@ -118,6 +122,7 @@ SDL_Texture* TextureUploader::get(Texture2D* texture, bool fromPremultiplied) {
         return nullptr;
     }
     ++uploads_;
+    if (releasePixels_) texture->releasePixels();
     return up.texture;
 }
 

@@ -2,6 +2,8 @@
 // the texture's version changes. The handle kept in the Texture2D remembers which renderer made
 // it (a generation id), so a texture that outlives its renderer is neither drawn with nor freed
 // through a dead SDL_Renderer; the next renderer simply uploads it again.
+// A window's uploader frees a picture's pixels once the renderer holds them; a texture that must
+// be made again (a new renderer after a lost device) decodes its file again for it.
 #pragma once
 #include <SDL.h>
 
@@ -17,7 +19,8 @@ class TextureUploader {
 public:
     // Pictures are filtered linearly, except on SDL's software renderer, where nearest sampling
     // keeps rotated copies fast (captures and headless runs only).
-    explicit TextureUploader(SDL_Renderer* renderer);
+    // `releasePixels`: drop the pixels of textures decoded from a file after each upload.
+    explicit TextureUploader(SDL_Renderer* renderer, bool releasePixels = false);
     // Marks the generation dead; the SDL_Renderer frees its own textures when it is destroyed.
     ~TextureUploader();
     TextureUploader(const TextureUploader&) = delete;
@@ -38,6 +41,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
+    bool releasePixels_;
     uint64_t generation_;
     uint64_t uploads_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "engine/scene/Director.h"
@@ -141,3 +142,51 @@ TEST_F(TextureCacheTest, ImageUnderAKeyIsCachedAndANewImageReplacesIt) {
 }
 
 }  // namespace
+
+// A window's renderer keeps its own copy of a picture and drops the one in memory; whoever still
+// reads the pixels (an alpha-tested clip, a re-upload for a new renderer) gets them decoded again
+// from the file. Pictures made in memory have no file and always keep theirs.
+TEST_F(TextureCacheTest, ReleasedPixelsComeBackFromTheFileOnlyForPicturesThatHaveOne) {
+    Texture2D* fromFile = cache()->addImage("red.png");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->getSourceFile(), dir_.file("red.png"));
+    const std::vector<uint8_t> original = fromFile->getPixels();
+    ASSERT_TRUE(fromFile->releasePixels());
+    EXPECT_FALSE(fromFile->hasPixels());
+    EXPECT_EQ(fromFile->getPixelsWide(), 12);  // the size stays for layout
+    EXPECT_EQ(fromFile->getPixels(), original);
+    EXPECT_EQ(fromFile->getReloadCount(), 1);
+    EXPECT_EQ(fromFile->getPixels(), original);  // decoded once, then kept until released again
+    EXPECT_EQ(fromFile->getReloadCount(), 1);
+
+    Texture2D* inMemory = cache()->addImage(solidImage(3, 3, 0, 0, 255), "photo:1");
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_FALSE(inMemory->releasePixels());
+    EXPECT_EQ(inMemory->getPixels().size(), 3u * 3u * 4u);
+
+    // Drawn over (a label's canvas): the pixels no longer match the file, so they stay.
+    fromFile->updatePixels(2, 2, std::vector<uint8_t>(16, 7));
+    EXPECT_FALSE(fromFile->releasePixels());
+    EXPECT_EQ(fromFile->getPixels(), std::vector<uint8_t>(16, 7));
+}
+
+TEST_F(TextureCacheTest, APictureWhoseFileIsGoneOrChangedGivesNoPixelsAndIsLoggedOnce) {
+    struct Case { const char* name; bool removeFile; };
+    for (const Case& c : {Case{"removed", true}, Case{"resized", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file(std::string(c.name) + ".png");
+        ASSERT_TRUE(savePNG(solidImage(4, 4, 0, 255, 0), file));
+        Texture2D* texture = cache()->addImage(file);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->releasePixels());
+        if (c.removeFile) std::remove(file.c_str());
+        else ASSERT_TRUE(savePNG(solidImage(5, 4, 0, 255, 0), file));
+        LogCapture log;
+        EXPECT_TRUE(texture->getPixels().empty());
+        EXPECT_TRUE(log.contains("cannot be decoded again"));
+        const size_t lines = log.lines().size();
+        EXPECT_TRUE(texture->getPixels().empty());  // a clip samples it every frame: tried once
+        EXPECT_EQ(log.lines().size(), lines);
+        EXPECT_FALSE(texture->releasePixels());
+    }
+}
