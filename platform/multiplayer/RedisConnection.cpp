@@ -1,6 +1,7 @@
 #include "platform/multiplayer/RedisConnection.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <hiredis/hiredis.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -224,6 +225,13 @@ void RedisConnection::close() {
 
 void RedisConnection::setTimeout(int timeoutMs) {
     if (context_) redisSetTimeout(context_, toTimeval(timeoutMs));
+}
+
+bool RedisConnection::peerClosed() const {
+    if (!context_) return false;
+    // Between exchanges nothing is due from the server: anything readable is its end of stream.
+    pollfd p{context_->fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply, std::string& error) {

@@ -62,6 +62,9 @@ public:
     // Breaks a blocked exchange now (it fails as a dropped connection); safe from any thread.
     void wake();
     void setTimeout(int timeoutMs);
+    // The server closed its side while the connection was idle (it crashed or was stopped): a
+    // command sent now would be lost. Costs one poll, no waiting.
+    bool peerClosed() const;
 
     // False on an I/O failure (the connection is then closed and `error` says why); a reply of
     // type Error is a successful exchange.

@@ -1,0 +1,281 @@
+#include "server/cluster/ClusterRouter.h"
+
+#include <chrono>
+#include <thread>
+
+namespace server::cluster {
+
+using platform::multiplayer::RedisConnection;
+using platform::multiplayer::Reply;
+using platform::multiplayer::ServerAddress;
+
+namespace {
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ServerAddress serverAddress(const NodeAddress& node) {
+    ServerAddress a;
+    a.host = node.host;
+    a.port = node.port;
+    return a;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Answers by which a cluster says the command was not run and may be sent again shortly.
+bool notRunTryAgain(const Reply& reply) {
+    if (!reply.isError()) return false;
+    const std::string& e = reply.str;
+    return startsWith(e, "TRYAGAIN") || startsWith(e, "CLUSTERDOWN") || startsWith(e, "LOADING") ||
+           startsWith(e, "READONLY") || startsWith(e, "MASTERDOWN");
+}
+
+}  // namespace
+
+// A primary's connections: each one is used by one call at a time.
+struct ClusterRouter::Node {
+    NodeAddress address;
+    std::mutex mutex;
+    std::condition_variable returned;
+    std::vector<std::unique_ptr<RedisConnection>> idle;
+    int open = 0;  // connections in use or idle
+    bool libraryCurrent = false;
+
+    std::unique_ptr<RedisConnection> take(int limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        returned.wait(lock, [&] { return !idle.empty() || open < limit; });
+        if (!idle.empty()) {
+            std::unique_ptr<RedisConnection> c = std::move(idle.back());
+            idle.pop_back();
+            return c;
+        }
+        ++open;
+        return std::make_unique<RedisConnection>();
+    }
+    void give(std::unique_ptr<RedisConnection> c) {
+        std::lock_guard<std::mutex> lock(mutex);
+        idle.push_back(std::move(c));
+        returned.notify_one();
+    }
+};
+
+ClusterRouter::ClusterRouter(RouterOptions options) : options_(std::move(options)) {}
+ClusterRouter::~ClusterRouter() = default;
+
+std::shared_ptr<ClusterRouter::Node> ClusterRouter::nodeFor(const NodeAddress& address) {
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    std::shared_ptr<Node>& node = nodes_[address.text()];
+    if (!node) {
+        node = std::make_shared<Node>();
+        node->address = address;
+    }
+    return node;
+}
+
+ClusterRouter::Exchange ClusterRouter::exchange(Node& node, bool asking, const std::vector<std::string>& args,
+                                                Reply& reply, std::string& error) {
+    std::unique_ptr<RedisConnection> c = node.take(std::max(1, options_.connectionsPerPrimary));
+    Exchange result = Exchange::Answered;
+    // A pooled connection to a node that has since died would lose the command: reconnect first.
+    if (c->peerClosed()) c->close();
+    if (!c->isOpen() && !c->open(serverAddress(node.address), options_.timeoutMs, error)) {
+        result = Exchange::Unreachable;
+    } else {
+        Reply ignored;
+        // ASKING holds for the next command on this connection only.
+        // Nothing of the command itself was sent when ASKING fails.
+        if (asking && (!c->command({"ASKING"}, ignored, error) || ignored.isError()))
+            result = Exchange::Unreachable;
+        else if (!c->command(args, reply, error))
+            result = Exchange::Lost;
+    }
+    node.give(std::move(c));
+    return result;
+}
+
+bool ClusterRouter::readMap(SlotMap& map, std::string& error) {
+    std::vector<NodeAddress> candidates;
+    {
+        std::lock_guard<std::mutex> lock(mapMutex_);
+        candidates = map_.primaries();
+    }
+    for (const NodeAddress& seed : options_.seeds) candidates.push_back(seed);
+    // A map that leaves slots uncovered is kept only when no node has a whole one.
+    bool found = false;
+    for (const NodeAddress& candidate : candidates) {
+        RedisConnection probe;
+        Reply reply;
+        std::string why;
+        if (!probe.open(serverAddress(candidate), options_.timeoutMs, why) ||
+            !probe.command({"CLUSTER", "SLOTS"}, reply, why)) {
+            error = candidate.text() + ": " + why;
+            continue;
+        }
+        SlotMap read;
+        if (!SlotMap::fromClusterSlots(reply, candidate.host, read, why)) {
+            error = candidate.text() + ": " + why;
+            continue;
+        }
+        mapReads_++;
+        map = read;
+        found = true;
+        if (read.complete()) return true;
+        error = candidate.text() + ": the cluster leaves slots without a primary";
+    }
+    return found;
+}
+
+bool ClusterRouter::ensureLibraries(const std::vector<NodeAddress>& primaries, std::string& error) {
+    if (options_.library.source.empty()) return true;
+    bool ok = true;
+    for (const NodeAddress& address : primaries) {
+        std::shared_ptr<Node> node = nodeFor(address);
+        {
+            std::lock_guard<std::mutex> lock(node->mutex);
+            if (node->libraryCurrent) continue;
+        }
+        RedisConnection c;
+        std::string why;
+        LibraryCheck check = LibraryCheck::Unreachable;
+        if (c.open(serverAddress(address), options_.timeoutMs, why)) check = ensureLibrary(c, options_.library, why);
+        if (check == LibraryCheck::Loaded) libraryLoads_++;
+        if (check == LibraryCheck::Loaded || check == LibraryCheck::AlreadyCurrent) {
+            std::lock_guard<std::mutex> lock(node->mutex);
+            node->libraryCurrent = true;
+        } else {
+            ok = false;
+            error = address.text() + ": the function library: " + why;
+        }
+    }
+    return ok;
+}
+
+bool ClusterRouter::refresh(std::string& error) {
+    std::lock_guard<std::mutex> one(refreshMutex_);
+    lastRead_ = steadyMs();
+    SlotMap read;
+    if (!readMap(read, error)) return false;
+    {
+        std::lock_guard<std::mutex> lock(mapMutex_);
+        // A node that stopped being a primary is checked again should it become one later.
+        for (auto& [text, node] : nodes_) {
+            bool stillPrimary = false;
+            for (const NodeAddress& p : read.primaries()) stillPrimary = stillPrimary || p == node->address;
+            if (!stillPrimary) {
+                std::lock_guard<std::mutex> nodeLock(node->mutex);
+                node->libraryCurrent = false;
+            }
+        }
+        map_ = read;
+    }
+    return ensureLibraries(read.primaries(), error) && read.complete();
+}
+
+void ClusterRouter::refreshSoon() {
+    {
+        std::lock_guard<std::mutex> one(refreshMutex_);
+        if (steadyMs() - lastRead_ < options_.refreshSpacingMs) return;
+    }
+    std::string ignored;
+    refresh(ignored);
+}
+
+bool ClusterRouter::start(std::string& error) {
+    if (options_.seeds.empty()) {
+        error = "no cluster seed addresses";
+        return false;
+    }
+    return refresh(error);
+}
+
+bool ClusterRouter::command(const std::string& key, const std::vector<std::string>& args, Reply& reply,
+                            std::string& error) {
+    const int slot = keyHashSlot(key);
+    const int64_t deadline = steadyMs() + options_.retryBudgetMs;
+    bool asking = false;
+    NodeAddress askTarget;
+    int redirects = 0;
+    // Waits a little before the next try; false once the budget is spent.
+    auto pause = [&](const std::string& why) {
+        retried_++;
+        if (steadyMs() >= deadline) {
+            error = why;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        refreshSoon();
+        return true;
+    };
+    while (true) {
+        NodeAddress target;
+        if (asking) {
+            target = askTarget;
+        } else {
+            std::lock_guard<std::mutex> lock(mapMutex_);
+            const NodeAddress* owner = map_.ownerOf(slot);
+            if (owner) target = *owner;
+        }
+        if (target.port == 0) {
+            if (!pause("no primary serves slot " + std::to_string(slot))) return false;
+            continue;
+        }
+        const bool wasAsking = asking;
+        asking = false;
+        std::string why;
+        const Exchange result = exchange(*nodeFor(target), wasAsking, args, reply, why);
+        if (result == Exchange::Lost) {
+            error = target.text() + ": " + why;
+            refreshSoon();
+            return false;
+        }
+        if (result == Exchange::Unreachable) {
+            if (!pause(target.text() + ": " + why)) return false;
+            continue;
+        }
+        const Redirect redirect = parseRedirect(reply.isError() ? reply.str : std::string(), target.host);
+        if (redirect.kind != Redirect::Kind::None) {
+            if (++redirects > 16) {
+                error = "too many redirections for slot " + std::to_string(slot);
+                return false;
+            }
+            if (redirect.kind == Redirect::Kind::Ask) {
+                asked_++;
+                asking = true;
+                askTarget = redirect.to;
+            } else {
+                moved_++;
+                {
+                    std::lock_guard<std::mutex> lock(mapMutex_);
+                    map_.assign(redirect.slot, redirect.to);
+                }
+                refreshSoon();
+            }
+            continue;
+        }
+        if (notRunTryAgain(reply)) {
+            if (!pause(target.text() + ": " + reply.str)) return false;
+            continue;
+        }
+        return true;
+    }
+}
+
+NodeAddress ClusterRouter::ownerOf(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    const NodeAddress* owner = map_.ownerOf(keyHashSlot(key));
+    return owner ? *owner : NodeAddress();
+}
+
+std::vector<NodeAddress> ClusterRouter::primaries() const {
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    return map_.primaries();
+}
+
+RouterStats ClusterRouter::stats() const {
+    return {moved_.load(), asked_.load(), retried_.load(), mapReads_.load(), libraryLoads_.load()};
+}
+
+}  // namespace server::cluster
