@@ -74,11 +74,11 @@ local function now_ms()
 end
 
 local function meta(base, ns)
-  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept')
+  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept', 'lst')
   if not m[1] then return nil end
   return {name = m[1], max = tonumber(m[2]), open = m[3], vis = m[4], pttl = tonumber(m[5]),
           ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10],
-          swept = tonumber(m[11]) or 0, ns = ns}
+          swept = tonumber(m[11]) or 0, lst = m[12], ns = ns}
 end
 
 local function numbers(base)
@@ -117,6 +117,8 @@ end
 -- Listed while a member is active and a seat is free. A full lobby lists no more rooms (they can
 -- still be joined by name) until readers have dropped its stale entries.
 local function relist(base, m, active, now)
+  -- Rooms spread over a cluster are listed by the gateway, in lobby shards of their own (ludo_shard).
+  if m.lst == '0' then return end
   local key = lobby_key(m.ns, m.max)
   if active > 0 and open_seat(base, m) == 1 then
     if not redis.call('ZSCORE', key, m.name) and redis.call('ZCARD', key) < MAX_LOBBY then
@@ -224,7 +226,8 @@ local function joiner_ok(uid, uname, nonce)
   return text_arg(uid, MAX_USER) and text_arg(uname, MAX_USER, true) and text_arg(nonce, MAX_USER)
 end
 
--- args: name max pttl ettl unseen vis open smax uid uname nonce; `name` is the room's own.
+-- args: name max pttl ettl unseen vis open smax uid uname nonce [listed]; `name` is the room's own.
+-- listed "0": the functions leave the lobby alone and the caller lists the room (see ludo_shard).
 local function create(base, ns, name, a, now)
   local max = int_arg(a[2], 1, MAX_MEMBERS)
   local pttl = int_arg(a[3], 0, MAX_PTTL)
@@ -237,7 +240,7 @@ local function create(base, ns, name, a, now)
   if not joiner_ok(a[9], a[10], a[11]) then return redis.error_reply('BADVALUE bad user id, name or nonce') end
   redis.call('HSET', base .. ':m', 'name', name, 'max', max, 'open', a[7] == '1' and '1' or '0',
              'vis', a[6] == '1' and '1' or '0', 'pttl', pttl, 'ettl', ettl, 'unseen', unseen, 'master', 0,
-             'smax', smax)
+             'smax', smax, 'lst', a[12] == '0' and '0' or '1')
   return add_player(base, meta(base, ns), 1, a[9], a[10], a[11], now)
 end
 
@@ -333,6 +336,8 @@ redis.register_function('ludo_join', function(keys, a)
   if find_user(base, a[3]) then return redis.error_reply('SAMEUSER user already in room') end
   if m.open ~= '1' or m.vis ~= '1' then return redis.error_reply('CLOSED room closed') end
   if mode == 'random' and tonumber(a[2]) ~= m.max then return redis.error_reply('FULL other seat count') end
+  -- A random join never lands in a room whose members have all gone.
+  if mode == 'random' and #active_numbers(base) == 0 then return redis.error_reply('CLOSED nobody active') end
   local count = redis.call('HLEN', base .. ':pl')
   if count >= math.min(m.max, MAX_MEMBERS) then return redis.error_reply('FULL room full') end
   local nr = 1
@@ -605,6 +610,34 @@ redis.register_function('ludo_lobby', function(keys, a)
     end
   end
   return out
+end)
+
+-- KEYS[1] one shard of the lobby of a cluster, "ludo:{<ns>/lobby/<max>/<shard>}"; ARGV: add NAME,
+-- del NAME, or list COUNT (1..50, the oldest first). The rooms live on other nodes, so the shard
+-- cannot look at them: the gateway lists a room while it has a free seat and drops an entry when a
+-- join finds the room gone, full or closed.
+redis.register_function('ludo_shard', function(keys, a)
+  local key = keys[1]
+  if type(key) ~= 'string' or #key > MAX_KEY or not string.match(key, '^ludo:{[^{}:]+/lobby/%d%d?/%d%d?%d?}$') then
+    return bad_key()
+  end
+  if a[1] == 'list' then
+    local count = int_arg(a[2], 1, 50)
+    if not count then return redis.error_reply('BADVALUE bad count') end
+    return redis.call('ZRANGE', key, 0, count - 1)
+  end
+  local name = text_arg(a[2], MAX_NAME)
+  if not name or string.find(name, '[{}]') then return redis.error_reply('BADVALUE bad room name') end
+  if a[1] == 'add' then
+    if not redis.call('ZSCORE', key, name) and redis.call('ZCARD', key) < MAX_LOBBY then
+      redis.call('ZADD', key, now_ms(), name)
+    end
+  elseif a[1] == 'del' then
+    redis.call('ZREM', key, name)
+  else
+    return redis.error_reply('BADVALUE bad lobby operation')
+  end
+  return redis.call('ZCARD', key)
 end)
 )LUA";
 

@@ -3,7 +3,9 @@
 // tag ("{...}"), so each room function touches one cluster slot. The lobby index (open rooms by
 // seat count, "ludo:{<ns>}:lobby:<max>") is kept by the functions alone; ludo_lobby reads it. The
 // one function that spans keys of several rooms is matchmaking (ludo_match): it reads the lobby and
-// the rooms it names in one step, so it needs them on one server.
+// the rooms it names in one step, so it needs them on one server. Over a cluster, rooms are created
+// as listed by their caller instead, and the lobby is split into shards of their own hash tags
+// ("ludo:{<ns>/lobby/<max>/<shard>}") that the gateway keeps through ludo_shard.
 //
 // Room keys, for base = "ludo:<ns>:{<ns>/<room>}": base:m (attributes), base:pl (number -> user
 // id), base:p:<nr> (member state and secret), base:pp:<nr> (member properties), base:rp (room
@@ -20,7 +22,7 @@ namespace platform::multiplayer {
 class RedisConnection;
 
 // The one version number of the library: the Lua source reports this one (ludo_version).
-inline constexpr int kServerFunctionsVersion = 7;
+inline constexpr int kServerFunctionsVersion = 8;
 
 // The library's source text ("#!lua name=ludo ...").
 const std::string& serverFunctionsSource();

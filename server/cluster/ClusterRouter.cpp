@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/multiplayer/ServerFunctions.h"
+
 namespace server::cluster {
 
 using platform::multiplayer::RedisConnection;
@@ -129,7 +131,7 @@ bool ClusterRouter::readMap(SlotMap& map, std::string& error) {
 }
 
 bool ClusterRouter::ensureLibraries(const std::vector<NodeAddress>& primaries, std::string& error) {
-    if (options_.library.source.empty()) return true;
+    if (!options_.loadFunctions) return true;
     bool ok = true;
     for (const NodeAddress& address : primaries) {
         std::shared_ptr<Node> node = nodeFor(address);
@@ -139,10 +141,12 @@ bool ClusterRouter::ensureLibraries(const std::vector<NodeAddress>& primaries, s
         }
         RedisConnection c;
         std::string why;
-        LibraryCheck check = LibraryCheck::Unreachable;
-        if (c.open(serverAddress(address), options_.timeoutMs, why)) check = ensureLibrary(c, options_.library, why);
-        if (check == LibraryCheck::Loaded) libraryLoads_++;
-        if (check == LibraryCheck::Loaded || check == LibraryCheck::AlreadyCurrent) {
+        using platform::multiplayer::FunctionsInstall;
+        FunctionsInstall result = FunctionsInstall::Failed;
+        if (c.open(serverAddress(address), options_.timeoutMs, why))
+            result = platform::multiplayer::installServerFunctions(c, why);
+        if (result == FunctionsInstall::Loaded) libraryLoads_++;
+        if (result != FunctionsInstall::Failed) {
             std::lock_guard<std::mutex> lock(node->mutex);
             node->libraryCurrent = true;
         } else {

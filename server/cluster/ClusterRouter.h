@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/multiplayer/RedisConnection.h"
-#include "server/cluster/FunctionLibrary.h"
 #include "server/cluster/SlotMap.h"
 
 namespace server::cluster {
@@ -32,7 +31,7 @@ struct RouterOptions {
     int retryBudgetMs = 4000;     // how long one call may wait out a moved slot or a failover
     int refreshSpacingMs = 100;   // the least time between two reads of the whole map
     int connectionsPerPrimary = 1;
-    FunctionLibrary library;      // loaded on every primary; none when its source is empty
+    bool loadFunctions = true;    // the room functions on every primary
 };
 
 struct RouterStats {

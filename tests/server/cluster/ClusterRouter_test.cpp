@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/multiplayer/ServerFunctions.h"
 #include "server/cluster/RedisCluster.h"
 
 using namespace server::cluster;
@@ -19,12 +20,13 @@ const std::string kNs = "test/1";
 
 std::string roomBase(const std::string& name) { return "ludo:" + kNs + ":{" + kNs + "/" + name + "}"; }
 
-// A room as the gateway makes one: two seats, its creator as member 1.
+// A room as the gateway makes one over a cluster: two seats, its creator as member 1, listed in the
+// lobby by the gateway rather than by the functions.
 bool createRoom(ClusterRouter& router, const std::string& name, std::string& error) {
     Reply reply;
     const bool answered = router.command(roomBase(name),
                                          {"FCALL", "ludo_create", "1", roomBase(name), name, "2", "60000", "60000",
-                                          "10000", "1", "1", "100", "user-" + name, "Player", "nonce"},
+                                          "10000", "1", "1", "100", "user-" + name, "Player", "nonce", "0"},
                                          reply, error);
     if (answered && reply.isError()) error = reply.str;
     return answered && !reply.isError();
@@ -41,7 +43,6 @@ std::string roomName(ClusterRouter& router, const std::string& name) {
 RouterOptions optionsFor(const testsupport::RedisCluster& cluster) {
     RouterOptions options;
     options.seeds = cluster.seeds();
-    options.library = roomFunctionLibrary();
     return options;
 }
 
@@ -65,7 +66,7 @@ TEST(ClusterRouter, RoomsSpreadOverEveryPrimaryAndEachHasTheFunctions) {
     const std::vector<NodeAddress> primaries = router.primaries();
     ASSERT_EQ(primaries.size(), 3u);
     for (const NodeAddress& p : primaries)
-        EXPECT_EQ(cluster.command(p, {"FCALL", "ludo_version", "0"}).integer, roomFunctionLibrary().version) << p.text();
+        EXPECT_EQ(cluster.command(p, {"FCALL", "ludo_version", "0"}).integer, platform::multiplayer::kServerFunctionsVersion) << p.text();
 
     const int rooms = 90;
     for (int i = 0; i < rooms; ++i) ASSERT_TRUE(createRoom(router, "room" + std::to_string(i), error)) << error;
@@ -179,7 +180,7 @@ TEST(ClusterRouter, WaitsOutTheFailoverOfAPrimaryAndLoadsTheFunctionsOnTheNewOne
     EXPECT_GT(router.stats().retried, 0u);
     EXPECT_EQ(router.stats().libraryLoads, loadsBefore + 1);
     EXPECT_EQ(promoted, replicas[0]);
-    EXPECT_EQ(cluster.command(promoted, {"FCALL", "ludo_version", "0"}).integer, roomFunctionLibrary().version);
+    EXPECT_EQ(cluster.command(promoted, {"FCALL", "ludo_version", "0"}).integer, platform::multiplayer::kServerFunctionsVersion);
 }
 
 }  // namespace
