@@ -52,9 +52,13 @@ public:
     engine::Sprite* networkSpinnerSprite() const { return networkSpinner; }
     engine::Label* networkCountdownLabel() const { return networkLabel; }
     bool canStart() const { return boardUsable; }
-    engine::Sprite* popupHome() const { return popupHomeButton; }
+    // The buttons of the result panel now open (the won or the lost one).
+    engine::Sprite* popupHome() const { return popupType == 1 ? winHomeButton : loseHomeButton; }
+    engine::Sprite* popupShare() const { return popupType == 1 ? winShareButton : loseShareButton; }
     engine::Sprite* quitYesButton() const { return quitYes; }
-    engine::Sprite* popupShare() const { return popupShareButton; }
+    engine::Sprite* quitNoButton() const { return quitNo; }
+    engine::Sprite* boardBackButton() const { return backButton; }
+    engine::Sprite* shownPanel() const;
     bool statisticsShown() const;
     engine::Sprite* statisticsClose() const { return statisticsCloseButton; }
     engine::Sprite* photoOfSeat(int seat) const { return seat >= 1 && seat <= 4 ? seatPhoto[seat] : nullptr; }
@@ -126,6 +130,8 @@ private:
     void updatePlayAreaInformation(const std::vector<PlayerPlayInfo>& records);
     // Results and leaving
     void settleResult(int kind);
+    void createBackButton();
+    void showLoseReason(const std::string& text);
     void touchPopups(const engine::Vec2& world);
     void closeQuestion();
     void leaveMatch();
@@ -201,15 +207,26 @@ private:
     engine::Sprite* messageBox = nullptr;
     engine::Label* messageLabel = nullptr;
     engine::LayerColor* popupLayer = nullptr;
+    float panelScale = 1;  // the panels' scale when open (screen-fitted)
     engine::Sprite* winPopup = nullptr;
     engine::Label* winPrizeLabel = nullptr;
+    engine::Label* winPopupWinLabel = nullptr;
+    engine::Label* winPopupLoseLabel = nullptr;
+    engine::Sprite* winHomeButton = nullptr;
+    engine::Sprite* winShareButton = nullptr;
     engine::Sprite* losePopup = nullptr;
+    engine::Sprite* losePopupCountBox = nullptr;
     engine::Label* losePopupMessageLabel = nullptr;
-    engine::Sprite* popupHomeButton = nullptr;
-    engine::Sprite* popupShareButton = nullptr;
+    engine::Label* losePopupWinLabel = nullptr;
+    engine::Label* losePopupLoseLabel = nullptr;
+    engine::Sprite* loseHomeButton = nullptr;
+    engine::Sprite* loseShareButton = nullptr;
+    bool loseReasonShown = false;
     engine::Sprite* quitPopup = nullptr;
+    engine::Label* quitMessageLabel = nullptr;
     engine::Sprite* quitYes = nullptr;
     engine::Sprite* quitNo = nullptr;
+    engine::Sprite* backButton = nullptr;
     engine::LayerColor* networkOverlay = nullptr;
     engine::Sprite* networkWave = nullptr;
     engine::Sprite* networkSpinner = nullptr;

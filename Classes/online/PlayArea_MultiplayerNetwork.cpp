@@ -91,7 +91,7 @@ void PlayArea_Multiplayer::countDownNetwork() {
     if (placeNow >= 1 && placeNow <= 3) {
         DisplayPopup(1);
     } else {
-        if (losePopupMessageLabel) losePopupMessageLabel->setString("Internet Connection Lost!");
+        showLoseReason("Internet Connection Lost!");
         DisplayPopup(2);
     }
 }
@@ -204,7 +204,7 @@ void PlayArea_Multiplayer::updatePlayAreaInformation(const std::vector<PlayerPla
     if (isResultShown) return;  // a removal left this seat the last one
 
     if (isLifeFinish[localPlayerNr]) {
-        if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
+        showLoseReason("All Automoves Exhausted!");
         DisplayPopup(2);
         return;
     }

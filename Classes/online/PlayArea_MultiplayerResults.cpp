@@ -17,59 +17,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 
-namespace {
-engine::Label* panelLabel(engine::Sprite* panel, float y) {
-    engine::Label* label = engine::Label::createWithTTF("", "ARLRDBD.ttf", 36);
-    if (!label || !panel) return label;
-    label->setTextColor(engine::Color4B(60, 30, 10, 255));
-    label->setPosition(panel->getContentSize().width / 2, y);
-    panel->addChild(label);
-    return label;
-}
-}  // namespace
-
-void PlayArea_Multiplayer::CreatePopup() {
-    const engine::Vec2 centre(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
-    popupLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 160));
-    if (!popupLayer) return;
-    popupLayer->setScale(0);
-    addChild(popupLayer, 5001);
-    winPopup = engine::Sprite::create("popup_multy_1.png");
-    losePopup = engine::Sprite::create("popup_multy_2.png");
-    quitPopup = engine::Sprite::create("popup_multy_2.png");
-    for (engine::Sprite* panel : {winPopup, losePopup, quitPopup}) {
-        if (!panel) continue;
-        panel->setPosition(centre);
-        panel->setScale(0);
-        popupLayer->addChild(panel);
-    }
-    winPrizeLabel = panelLabel(winPopup, 280);
-    if (engine::Label* title = panelLabel(losePopup, 340)) title->setString("YOU LOSE!");
-    losePopupMessageLabel = panelLabel(losePopup, 250);
-    if (engine::Label* ask = panelLabel(quitPopup, 300)) ask->setString("Leave this match?\nIt counts as a loss.");
-    popupHomeButton = engine::Sprite::create("home.png");
-    if (popupHomeButton) {
-        popupHomeButton->setScale(0);
-        popupHomeButton->setPosition(centre.x - 80, centre.y - 150);
-        popupLayer->addChild(popupHomeButton, 2);
-    }
-    popupShareButton = engine::Sprite::create("setting_4.png");
-    if (popupShareButton) {
-        popupShareButton->setPosition(centre.x + 80, centre.y - 150);
-        popupShareButton->setScale(0);
-        popupLayer->addChild(popupShareButton, 2);
-    }
-    quitYes = engine::Sprite::create("removeplayer_yes.png");
-    quitNo = engine::Sprite::create("removeplayer_no.png");
-    if (quitPopup && quitYes && quitNo) {
-        quitYes->setPosition(quitPopup->getContentSize().width / 2 - 100, 90);
-        quitNo->setPosition(quitPopup->getContentSize().width / 2 + 100, 90);
-        quitPopup->addChild(quitYes);
-        quitPopup->addChild(quitNo);
-    }
-    createNetworkOverlay();
-}
-
 void PlayArea_Multiplayer::DisplayPopup(int kind) {
     if (kind == 3) {
         if (isGameOver) return;
@@ -86,9 +33,7 @@ void PlayArea_Multiplayer::DisplayPopup(int kind) {
     popupLayer->setScale(1);
     engine::Sprite* panel = kind == 1 ? winPopup : kind == 2 ? losePopup : quitPopup;
     for (engine::Sprite* p : {winPopup, losePopup, quitPopup})
-        if (p) p->setScale(p == panel ? 1.0f : 0.0f);
-    if (popupHomeButton) popupHomeButton->setScale(kind == 3 ? 0.0f : 1.0f);
-    if (popupShareButton) popupShareButton->setScale(kind == 3 ? 0.0f : 1.0f);
+        if (p) p->setScale(p == panel ? panelScale : 0.0f);
 }
 
 void PlayArea_Multiplayer::settleResult(int kind) {
@@ -107,13 +52,15 @@ void PlayArea_Multiplayer::settleResult(int kind) {
         engine::log("Online board: place %d pays %d coins", placeNow, prize);
     } else {
         my_info.LodoMultiplayerLose += 1;
-        if (losePopupMessageLabel && losePopupMessageLabel->getString().empty()) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Wins %d  Losses %d", my_info.LodoMultiplayerWin, my_info.LodoMultiplayerLose);
-            losePopupMessageLabel->setString(text);
-        }
+        // The reason line when the caller gave one, else the counts.
+        if (!loseReasonShown && losePopupCountBox) losePopupCountBox->setScale(1);
         engine::log("Online board: the match is lost");
     }
+    const std::string wins = std::to_string(my_info.LodoMultiplayerWin), losses = std::to_string(my_info.LodoMultiplayerLose);
+    for (engine::Label* label : {winPopupWinLabel, losePopupWinLabel})
+        if (label) label->setString(wins);
+    for (engine::Label* label : {winPopupLoseLabel, losePopupLoseLabel})
+        if (label) label->setString(losses);
     GameApp::updatedDataSetPlayer();
     Database::saveUserData();
     CommanBridge::getInstance()->SetBoolUserDefault("isStartPlay", false);
@@ -126,18 +73,24 @@ void PlayArea_Multiplayer::onBoardTouch(const std::vector<engine::Touch*>& touch
     if (touches.empty() || isReviewRunning || !boardUsable) return;
     const engine::Vec2 world = touches.back()->getLocation();
     if (touchStatistics(world)) return;
-    if (isGameOver) touchPopups(world);
+    if (isGameOver) {
+        touchPopups(world);
+    } else if (!overlayShown && hits(backButton, world)) {
+        DisplayPopup(3);  // the way out for a player without a back key
+    }
 }
 
 void PlayArea_Multiplayer::touchPopups(const engine::Vec2& world) {
-    if ((popupType == 1 || popupType == 2) && hits(popupHomeButton, world) && idle(popupHomeButton)) {
-        buttonClickAction(popupHomeButton);
+    engine::Sprite* home = popupHome();
+    engine::Sprite* shareButton = popupShare();
+    if ((popupType == 1 || popupType == 2) && hits(home, world) && idle(home)) {
+        buttonClickAction(home);
         leaveMatch();
         return;
     }
     // A share already running refuses the tap; a failed capture gives it back (PlayArea::afterCaptured).
-    if ((popupType == 1 || popupType == 2) && hits(popupShareButton, world) && idle(popupShareButton) && !isShareRunning) {
-        buttonClickAction(popupShareButton);
+    if ((popupType == 1 || popupType == 2) && hits(shareButton, world) && idle(shareButton) && !isShareRunning) {
+        buttonClickAction(shareButton);
         share();
         return;
     }

@@ -145,7 +145,7 @@ void PlayArea_Multiplayer::livesRanOut(int seat) {
     isLifeFinish[seat] = true;
     stopTimer();
     if (seat == localPlayerNr) {
-        if (losePopupMessageLabel) losePopupMessageLabel->setString("All Automoves Exhausted!");
+        showLoseReason("All Automoves Exhausted!");
         DisplayPopup(2);
     } else {
         RemovePlayer(seat);

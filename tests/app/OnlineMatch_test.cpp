@@ -69,7 +69,7 @@ public:
     }
     bool resultShown() {
         const auto nodes = look();
-        return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
+        return findShown(nodes, "YOU WIN!") || findShown(nodes, "YOU LOSE!");
     }
     int storedInt(const std::string& key) const {
         std::stringstream text;

@@ -93,7 +93,7 @@ struct Outcome {
 };
 
 bool isResult(const std::vector<Shown>& nodes) {
-    return findShown(nodes, "popup_multy_1.png") || findShown(nodes, "popup_multy_2.png");
+    return findShown(nodes, "YOU WIN!") || findShown(nodes, "YOU LOSE!");
 }
 
 // One look and at most one tap of a player who plays every turn at once.

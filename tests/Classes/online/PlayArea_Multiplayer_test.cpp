@@ -114,6 +114,48 @@ protected:
     NetworkLogic* net = nullptr;
 };
 
+// The texts a player can see under `node`.
+std::multiset<std::string> shownTexts(engine::Node* node) {
+    std::multiset<std::string> out;
+    if (!node) return out;
+    if (auto* label = dynamic_cast<engine::Label*>(node); label && label->isShownOnScreen()) out.insert(label->getString());
+    for (engine::Node* child : node->getChildren())
+        for (const std::string& text : shownTexts(child)) out.insert(text);
+    return out;
+}
+
+bool shows(engine::Node* node, const std::string& text) {
+    return shownTexts(node).count(text) > 0;
+}
+
+TEST_F(OnlineBoardTest, TheBackButtonAsksTheQuitQuestionWithItsWarning) {
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::Sprite* backButton = board->boardBackButton();
+    ASSERT_NE(backButton, nullptr);
+    EXPECT_EQ(backButton->getTextureFileName(), "back.png");
+    EXPECT_TRUE(backButton->isShownOnScreen());
+    ASSERT_TRUE(untilMyRoll(board));
+    tap(backButton);
+    ASSERT_EQ(board->shownPopup(), 3);
+    engine::Sprite* panel = board->shownPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getTextureFileName(), "popup_multy_1.png");
+    EXPECT_TRUE(shows(panel, "QUIT GAME !"));
+    EXPECT_TRUE(shows(panel, "Your opponent will win\nif you quit!"));
+    EXPECT_TRUE(board->quitYesButton()->isShownOnScreen());
+    EXPECT_TRUE(board->quitNoButton()->isShownOnScreen());
+    // No: the match goes on, and the button asks again.
+    wait(0.5f);
+    tap(board->quitNoButton());
+    EXPECT_EQ(board->shownPopup(), 0);
+    EXPECT_EQ(board->shownPanel(), nullptr);
+    ASSERT_TRUE(untilMyRoll(board));
+    tap(backButton);
+    EXPECT_EQ(board->shownPopup(), 3);
+}
+
 TEST_F(OnlineBoardTest, AnIdlePlayerIsOutAfterExactlySixTimeOutsWhenTheServerAnswersLate) {
     // Every answer of the server comes 0.3 s late. Around each of this seat's time-outs the game
     // runs at the pace of the wall clock, so the round trip counts in game time as it would on a
@@ -303,6 +345,10 @@ TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
     EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
     EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
     EXPECT_TRUE(log.contains("Online board: the match is lost"));
+    engine::Sprite* lost = board->shownPanel();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getTextureFileName(), "popup_multy_1.png");
+    EXPECT_EQ(shownTexts(lost), (std::multiset<std::string>{"YOU LOSE!", "All Automoves Exhausted!"}));
 
     // Share from the result: one capture at a time; a failed capture gives sharing back.
     wait(1);
@@ -385,16 +431,23 @@ TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
     EXPECT_GT(taps, 20);
     EXPECT_EQ(board->lives(1), 5) << "every turn was played in time";
     const int place = board->place(1);
+    engine::Sprite* panel = board->shownPanel();
+    ASSERT_NE(panel, nullptr);
     if (place == 1) {
         EXPECT_EQ(board->shownPopup(), 1);
         EXPECT_EQ(my_info.Coin, 900 + 190);
         EXPECT_EQ(my_info.LodoMultiplayerWin, 4);
         EXPECT_EQ(my_info.LodoMultiplayerLose, 4);
+        // The title, the prize in the coin box, the counts after this match.
+        EXPECT_EQ(panel->getTextureFileName(), "PopUp_BG.png");
+        EXPECT_EQ(shownTexts(panel), (std::multiset<std::string>{"YOU WIN!", "1st winner\nYou've won 190 coins", "4", "4"}));
     } else {
         EXPECT_EQ(board->shownPopup(), 2);
         EXPECT_EQ(my_info.Coin, 900);
         EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
         EXPECT_EQ(my_info.LodoMultiplayerLose, 5);
+        // A loss on the board shows the counts, not a reason.
+        EXPECT_EQ(shownTexts(panel), (std::multiset<std::string>{"YOU LOSE!", "3", "5"}));
     }
     EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
     // Home leaves the room and the connection.
