@@ -1,0 +1,33 @@
+// The room store over a Redis Cluster: each call goes to the primary that serves its key's slot
+// (redirections and failovers followed by the router), and the functions go on every primary.
+// Stream reads: a cluster refuses one XREAD over keys of several slots, so the rooms are read in
+// one XREAD per slot, without blocking, and the reads are repeated every `pollMs` while nothing has
+// come, until blockMs is spent. A delivery may so wait up to pollMs longer than on one server.
+#pragma once
+#include <memory>
+
+#include "server/RoomStore.h"
+#include "server/cluster/ClusterRouter.h"
+
+namespace server {
+
+class ClusterRoomStore final : public RoomStore {
+public:
+    explicit ClusterRoomStore(cluster::RouterOptions options, int pollMs = 2);
+
+    bool call(const std::string& key, const std::vector<std::string>& args, Reply& reply) override;
+    bool read(const std::vector<StreamCursor>& cursors, int count, int blockMs, std::vector<StreamBatch>& out) override;
+    // Reads the slot map and loads the functions on every primary.
+    bool loadFunctions(std::string& error) override;
+
+    cluster::ClusterRouter& router() { return router_; }
+
+private:
+    cluster::ClusterRouter router_;
+    const int pollMs_;
+};
+
+// "host:port,host:port,...": the seed addresses of a cluster; false on anything else.
+bool parseClusterSeeds(const std::string& text, std::vector<cluster::NodeAddress>& out);
+
+}  // namespace server

@@ -1,0 +1,111 @@
+// The room store over a real cluster on loopback (3 primaries, 1 replica each): the functions on
+// every primary, calls and one read over rooms of every primary, and ludo-server loading the
+// functions onto a cluster given by its seeds.
+#include "server/ClusterRoomStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "platform/multiplayer/ServerFunctions.h"
+#include "server/cluster/RedisCluster.h"
+
+using namespace server;
+
+namespace {
+
+cluster::RouterOptions seedsOf(const testsupport::RedisCluster& c) {
+    cluster::RouterOptions options;
+    options.seeds = c.seeds();
+    return options;
+}
+
+std::string roomKey(int i) { return "ludo:n:{n/r" + std::to_string(i) + "}"; }
+
+TEST(ClusterRoomStore, CallsAndOneReadOverRoomsOfEveryPrimary) {
+    testsupport::RedisCluster c;
+    ASSERT_TRUE(c.ok()) << c.error();
+    ClusterRoomStore store(seedsOf(c));
+    std::string error;
+    ASSERT_TRUE(store.loadFunctions(error)) << error;
+    for (const cluster::NodeAddress& p : store.router().primaries())
+        EXPECT_EQ(c.command(p, {"FCALL", "ludo_version", "0"}).integer, platform::multiplayer::kServerFunctionsVersion);
+
+    const int rooms = 30;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&store, t] {
+            for (int i = t; i < rooms; i += 6) {
+                Reply reply;
+                EXPECT_TRUE(store.call(roomKey(i), {"XADD", roomKey(i) + ":s", "*", "i", std::to_string(i)}, reply));
+                EXPECT_FALSE(reply.isError()) << reply.str;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+
+    std::vector<StreamCursor> cursors;
+    std::set<std::string> owners;
+    for (int i = 0; i < rooms; ++i) {
+        cursors.push_back({roomKey(i), "0-0"});
+        owners.insert(store.router().ownerOf(roomKey(i)).text());
+    }
+    EXPECT_EQ(owners.size(), 3u);
+    cursors.push_back({"ludo:n:{n/none}", "0-0"});
+    std::vector<StreamBatch> batches;
+    ASSERT_TRUE(store.read(cursors, 100, 50, batches));
+    EXPECT_EQ(batches.size(), static_cast<size_t>(rooms));
+    for (StreamCursor& cursor : cursors)
+        for (const StreamBatch& b : batches)
+            if (b.roomKey == cursor.roomKey) cursor.lastId = b.entries.back().elements[0].str;
+
+    // Nothing new: the read waits out its time. An entry made meanwhile ends the wait early.
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(store.read(cursors, 100, 100, batches));
+    EXPECT_TRUE(batches.empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    std::thread late([&store] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Reply reply;
+        store.call(roomKey(7), {"XADD", roomKey(7) + ":s", "*", "late", "1"}, reply);
+    });
+    start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(store.read(cursors, 100, 2000, batches));
+    late.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].roomKey, roomKey(7));
+}
+
+TEST(ClusterRoomStore, ServerLoadsTheFunctionsOntoAClusterGivenBySeeds) {
+    testsupport::RedisCluster c;
+    ASSERT_TRUE(c.ok()) << c.error();
+    std::string seeds;
+    for (const cluster::NodeAddress& s : c.seeds()) seeds += (seeds.empty() ? "" : ",") + s.text();
+    const std::string command = std::string(LUDO_BINARY_DIR) + "/app/ludo-server --cluster " + seeds + " --load-functions";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ClusterRoomStore store(seedsOf(c));
+    std::string error;
+    ASSERT_TRUE(store.loadFunctions(error)) << error;
+    EXPECT_EQ(store.router().stats().libraryLoads, 0u);  // all there already
+    for (const cluster::NodeAddress& p : store.router().primaries())
+        EXPECT_EQ(c.command(p, {"FCALL", "ludo_version", "0"}).integer, platform::multiplayer::kServerFunctionsVersion);
+}
+
+TEST(ClusterRoomStore, SeedListsAreHostPortPairs) {
+    struct Case {
+        const char* text;
+        size_t seeds;  // 0: refused
+    };
+    const Case cases[] = {{"127.0.0.1:7000", 1}, {"a:1,b:2,c:3", 3}, {"", 0},   {"a:1,", 0},
+                          {"a", 0},              {":7000", 0},         {"a:0", 0}, {"a:1,,b:2", 0}};
+    for (const Case& k : cases) {
+        std::vector<cluster::NodeAddress> seeds;
+        EXPECT_EQ(parseClusterSeeds(k.text, seeds) ? seeds.size() : 0u, k.seeds) << k.text;
+    }
+}
+
+}  // namespace
