@@ -85,6 +85,9 @@ public:
     static constexpr size_t kMaxQueuedEvents = 256;
     // Seats of the online board.
     static constexpr int kMaxSeats = 4;
+    // The longest photo text the service takes in one property, with room to spare; a longer
+    // photo is left out of the published profile.
+    static constexpr size_t kMaxPublishedPhotoChars = 240 * 1024;
 
     using ClientFactory =
         std::function<std::unique_ptr<platform::multiplayer::Client>(platform::multiplayer::Listener&)>;

@@ -80,7 +80,6 @@ void NetworkLogic::setPlayerInformation(PlayerInfo info) {
     Properties props;
     props["PlayerUserId"] = Value::ofText(userId_);
     props["PlayerName"] = Value::ofText(info.playerName);
-    props["PlayerPhoto"] = Value::ofText(info.photo);
     props["country"] = Value::ofInt(info.country);
     props["Coin"] = Value::ofInt(info.coin);
     props["LodoComputerWin"] = Value::ofInt(info.LodoComputerWin);
@@ -92,6 +91,14 @@ void NetworkLogic::setPlayerInformation(PlayerInfo info) {
     props["SnakeMultiplayerWin"] = Value::ofInt(info.SnakeMultiplayerWin);
     props["SnakeMultiplayerLose"] = Value::ofInt(info.SnakeMultiplayerLose);
     client_->addLocalPlayerProperties(props);
+    // The photo goes in a write of its own, so a photo the service refuses never takes the name
+    // and the counters with it; one too large for the service is not sent at all.
+    if (info.photo.size() > kMaxPublishedPhotoChars) {
+        engine::log("NetworkLogic: profile photo of %zu bytes is over %zu; published without it", info.photo.size(),
+                    kMaxPublishedPhotoChars);
+        info.photo.clear();
+    }
+    client_->addLocalPlayerProperties({{"PlayerPhoto", Value::ofText(info.photo)}});
     playerInfoChanged = true;
     raise(EVENT_PLAYER_INFO, {});
 }

@@ -163,6 +163,42 @@ TEST_F(NetworkLogicRedisTest, PlayerInformationReachesTheOtherDevice) {
     EXPECT_EQ(seen.platform, "Android");
 }
 
+// A photo too large for the service is left out; the name and the counters still reach every
+// device, the player's own included.
+TEST_F(NetworkLogicRedisTest, AnOversizedPhotoNeverTakesTheProfileWithIt) {
+    NetworkLogic& a = devices.add();
+    NetworkLogic& b = devices.add();
+    ASSERT_TRUE(devices.enterRoom(a, 2));
+    ASSERT_TRUE(devices.enterRoom(b, 2));
+    ASSERT_TRUE(devices.allSee(2));
+    struct Case {
+        size_t photoChars;
+        bool photoKept;
+    };
+    for (const Case& c : {Case{100 * 1024, true}, Case{NetworkLogic::kMaxPublishedPhotoChars, true},
+                          Case{NetworkLogic::kMaxPublishedPhotoChars + 1, false}, Case{300 * 1024, false},
+                          Case{3 * 1024 * 1024, false}}) {
+        SCOPED_TRACE("photo of " + std::to_string(c.photoChars));
+        PlayerInfo info;
+        info.playerName = "Asha " + std::to_string(c.photoChars);
+        info.photo = std::string(c.photoChars, 'A');
+        info.LodoMultiplayerWin = 7;
+        b.playerInfoChanged = false;
+        a.setPlayerInformation(info);
+        ASSERT_TRUE(devices.until([&] { return b.playerInfoChanged; }));
+        devices.frames(50);  // a refused write comes back to its writer a little later
+        for (NetworkLogic* device : {&a, &b}) {
+            for (const PlayerInfo& seen : device->listAllPlayer()) {
+                if (seen.playerNr != a.localPlayerNr) continue;
+                EXPECT_EQ(seen.playerName, info.playerName);
+                EXPECT_EQ(seen.LodoMultiplayerWin, 7);
+                if (c.photoKept) EXPECT_EQ(seen.photo.size(), c.photoChars);
+                else EXPECT_NE(seen.photo.size(), c.photoChars);
+            }
+        }
+    }
+}
+
 TEST_F(NetworkLogicRedisTest, ADeviceLostPastTheUnseenTimeRejoinsItsOwnSeat) {
     NetworkLogic& a = devices.add();
     NetworkLogic& b = devices.add();

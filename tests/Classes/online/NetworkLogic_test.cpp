@@ -338,8 +338,12 @@ TEST(NetworkLogicProperties, PlayerInformationPublishesThirteenKeysAndReadsBack)
     info.coin = 900;
     info.SnakeComputerLose = 4;
     net.logic->setPlayerInformation(info);
-    ASSERT_EQ(net.fake->playerWrites.size(), 1u);
-    const Properties& written = net.fake->playerWrites[0];
+    // The profile, then the photo in a write of its own.
+    ASSERT_EQ(net.fake->playerWrites.size(), 2u);
+    EXPECT_EQ(net.fake->playerWrites[1].size(), 1u);
+    EXPECT_EQ(readText(net.fake->playerWrites[1], "PlayerPhoto"), "iVBO");
+    Properties written = net.fake->playerWrites[0];
+    written.insert(net.fake->playerWrites[1].begin(), net.fake->playerWrites[1].end());
     EXPECT_EQ(written.size(), 13u);
     EXPECT_EQ(readText(written, "PlayerUserId"), "42");  // the service user id, not the record's
     EXPECT_TRUE(net.logic->playerInfoChanged);
