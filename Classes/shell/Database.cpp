@@ -275,7 +275,17 @@ void Database::retriveUserData() {
 
 void Database::countTotalUsers() {
     if (!database_) return;
-    startUserQuery(users().getValue(), kUserCount);
+    // The server counts the records; none of them travels.
+    const uint64_t serial = ++latestQuerySerial_;
+    users().countChildren().onCompletion([this, serial](const cdb::Future<int64_t>& done) {
+        if (serial != latestQuerySerial_ || !done.result()) {
+            if (!done.result()) engine::log("Cloud read failed: %s", cdb::errorName(done.error()));
+            endRegistration(false);
+            return;
+        }
+        totalUserCount_ = *done.result();
+        createNewUser();
+    });
 }
 
 void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
@@ -289,10 +299,6 @@ void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
                 updateUserData(answer.children().front());
                 endRegistration(true);
             }
-            break;
-        case kUserCount:
-            totalUserCount_ = static_cast<int64_t>(answer.childrenCount());
-            createNewUser();
             break;
         case kSocialRecord:
             if (!answer.exists()) {
@@ -311,28 +317,37 @@ void Database::onQueryCompletion1(int kind, const cdb::DataSnapshot& answer) {
 
 void Database::createNewUser() {
     if (!database_) return;
-    // Numbering starts at count + 1 as always, but a key that exists is never overwritten: the
-    // next free number is taken inside one transaction, so two devices registering at the same
-    // moment (or a deleted record below the count) keep every record.
-    const int64_t first = totalUserCount_ + 1;
-    const bool loggedIn = isSocialLogin();
-    auto chosen = std::make_shared<std::string>();
-    users().runTransaction([first, loggedIn, chosen](cdb::Value& all) {
-        int64_t n = first;
-        std::string key = "user_" + std::to_string(n);
-        while (all.hasChild(key)) key = "user_" + std::to_string(++n);
-        *chosen = key;
-        all.setChild(key, cdb::Value(profileFields(key, loggedIn)));
-        return cdb::TransactionResult::Commit;
-    }).onCompletion([this, chosen](const ReadFuture& done) {
-        if (!done.result()) {
-            engine::log("Cloud registration failed: %s", cdb::errorName(done.error()));
+    // The number is counted from count + 1 as always, but taken from a counter that every device
+    // shares, in one atomic step: two devices registering at the same moment get two numbers, and
+    // a deleted record's number is never given again (its old device may still push under it).
+    claimUserNumber(totalUserCount_ + 1, kMaxRegistrationAttempts);
+}
+
+void Database::claimUserNumber(int64_t atLeast, int attemptsLeft) {
+    root_.child(kUserNumberCounter).takeNextNumber(atLeast).onCompletion([this, attemptsLeft](const cdb::Future<int64_t>& taken) {
+        if (!taken.result()) {
+            engine::log("Cloud registration failed: %s", cdb::errorName(taken.error()));
             endRegistration(false);
             return;
         }
-        my_info.UserId = *chosen;
-        GameApp::updatedDataSetPlayer();
-        endRegistration(true);
+        const int64_t number = *taken.result();
+        const std::string key = "user_" + std::to_string(number);
+        // A record written before the counter existed keeps its key: the next number is taken.
+        users().child(key).createValue(cdb::Value(profileFields(key, isSocialLogin())))
+            .onCompletion([this, key, number, attemptsLeft](const cdb::Future<cdb::WriteDone>& created) {
+                if (created.error() == cdb::Error::AlreadyExists && attemptsLeft > 1) {
+                    claimUserNumber(number + 1, attemptsLeft - 1);
+                    return;
+                }
+                if (!created.result()) {
+                    engine::log("Cloud registration failed: %s", cdb::errorName(created.error()));
+                    endRegistration(false);
+                    return;
+                }
+                my_info.UserId = key;
+                GameApp::updatedDataSetPlayer();
+                endRegistration(true);
+            });
     });
 }
 

@@ -53,6 +53,10 @@ public:
 
     // Kinds of the user-query completion: which question was asked.
     enum QueryKind { kDeviceRecordForRegistration = 1, kUserCount = 2, kSocialRecord = 3 };
+    // The top-level counter that hands out user numbers, and how many taken numbers (records
+    // written before the counter) one registration skips before it gives up until the next save.
+    static constexpr const char* kUserNumberCounter = "LastUserNumber";
+    static constexpr int kMaxRegistrationAttempts = 100;
 
     // For tests and tools.
     platform::clouddb::Database* cloud() const { return database_; }
@@ -73,6 +77,8 @@ private:
     void onQueryCompletion_version(const ReadFuture& read);
     // The registration in flight is over; a save that arrived meanwhile runs now if it succeeded.
     void endRegistration(bool succeeded);
+    // Takes the next user number (at least `atLeast`) and writes the new record under it.
+    void claimUserNumber(int64_t atLeast, int attemptsLeft);
     void endRecovery();
 
     platform::clouddb::DatabaseReference users() { return root_.child("users"); }

@@ -7,6 +7,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scheduler.h"
+#include "platform/clouddb/FileBackend.h"
+#include "platform/clouddb/RedisBackend.h"
 
 namespace platform::clouddb {
 
@@ -38,6 +40,7 @@ const char* errorName(Error e) {
         case Error::Disconnected: return "disconnected";
         case Error::OperationFailed: return "operation failed";
         case Error::TransactionAborted: return "transaction aborted";
+        case Error::AlreadyExists: return "already exists";
     }
     return "unknown";
 }
@@ -92,46 +95,119 @@ DatabaseReference DatabaseReference::child(const std::string& path) const {
 
 std::string DatabaseReference::key() const { return lastSegment(path_); }
 
-Future<WriteDone> DatabaseReference::setValue(const Value& value) const {
-    return write([value](const std::string& path, Value& tree) { tree.setChild(path, value); });
+namespace {
+// Completes `f` with the backend's answer, logging a failure under `what` (a refusal of a
+// create by an existing entry is an answer, not a failure).
+template <typename T, typename R>
+Done<R> completer(const Future<T>& f, std::string what, std::function<T(R)> convert) {
+    return [f, what, convert](Error error, const std::string& message, R result) {
+        if (error == Error::OperationFailed || error == Error::Disconnected) {
+            engine::log("clouddb: %s failed: %s", what.c_str(), message.c_str());
+        }
+        f.complete(error, error == Error::None ? std::string() : message,
+                   error == Error::None ? convert(std::move(result)) : T{});
+    };
 }
+
+template <typename T>
+Future<T> invalid(const char* why) {
+    auto f = Future<T>::create();
+    f.complete(Error::OperationFailed, why, T{});
+    return f;
+}
+}  // namespace
+
+Future<WriteDone> DatabaseReference::setValue(const Value& value) const { return write({{path_, value}}); }
 
 Future<WriteDone> DatabaseReference::updateChildren(const Value::Map& values) const {
-    return write([values](const std::string& path, Value& tree) {
-        for (const auto& [childPath, v] : values) tree.setChild(joinPath(path, childPath), v);
-    });
+    std::vector<PathValue> all;
+    for (const auto& [childPath, v] : values) all.push_back({joinPath(path_, childPath), v});
+    return write(std::move(all));
 }
 
-Future<WriteDone> DatabaseReference::write(std::function<void(const std::string& path, Value& tree)> change) const {
+Future<WriteDone> DatabaseReference::write(std::vector<PathValue> values) const {
+    if (!db_) return invalid<WriteDone>("invalid reference");
     auto f = Future<WriteDone>::create();
-    if (!db_) {
-        f.complete(Error::OperationFailed, "invalid reference", {});
-        return f;
-    }
     const std::string path = path_;
     Database* db = db_;
-    db->dispatch(OperationKind::Write, path, [db, path, change, f](Error injected) {
+    db->dispatch(OperationKind::Write, path, [db, path, values = std::move(values), f](Error injected) {
         if (injected != Error::None) {
             f.complete(injected, errorName(injected), {});
             return;
         }
-        std::string error;
-        const bool ok = db->store_.modify([&](Value& tree) {
-            change(path, tree);
-            return true;
-        }, error);
-        if (!ok) engine::log("clouddb: write of \"%s\" failed: %s", path.c_str(), error.c_str());
-        f.complete(ok ? Error::None : Error::OperationFailed, error, {});
+        const auto done = completer<WriteDone, bool>(f, "write of \"" + path + "\"", [](bool) { return WriteDone{}; });
+        if (const std::string refused = checkWrite(values); !refused.empty()) {
+            done(Error::OperationFailed, refused, false);
+            return;
+        }
+        db->backend_->write(values, done);
+    });
+    return f;
+}
+
+Future<WriteDone> DatabaseReference::createValue(const Value& value) const {
+    if (!db_) return invalid<WriteDone>("invalid reference");
+    auto f = Future<WriteDone>::create();
+    const std::string path = path_;
+    Database* db = db_;
+    db->dispatch(OperationKind::Write, path, [db, path, value, f](Error injected) {
+        if (injected != Error::None) {
+            f.complete(injected, errorName(injected), {});
+            return;
+        }
+        const auto done = completer<WriteDone, bool>(f, "create of \"" + path + "\"", [](bool) { return WriteDone{}; });
+        if (const std::string refused = checkWrite({{path, value}}); !refused.empty()) {
+            done(Error::OperationFailed, refused, false);
+            return;
+        }
+        if (value.isNull()) {
+            done(Error::OperationFailed, "nothing to create", false);
+            return;
+        }
+        db->backend_->create(path, value, done);
+    });
+    return f;
+}
+
+Future<int64_t> DatabaseReference::countChildren() const {
+    if (!db_) return invalid<int64_t>("invalid reference");
+    auto f = Future<int64_t>::create();
+    const std::string path = path_;
+    Database* db = db_;
+    db->dispatch(OperationKind::Read, path, [db, path, f](Error injected) {
+        if (injected != Error::None) {
+            f.complete(injected, errorName(injected), 0);
+            return;
+        }
+        db->backend_->countChildren(path, completer<int64_t, int64_t>(f, "count of \"" + path + "\"",
+                                                                      [](int64_t n) { return n; }));
+    });
+    return f;
+}
+
+Future<int64_t> DatabaseReference::takeNextNumber(int64_t atLeast) const {
+    if (!db_) return invalid<int64_t>("invalid reference");
+    auto f = Future<int64_t>::create();
+    const std::string path = path_;
+    Database* db = db_;
+    db->dispatch(OperationKind::Write, path, [db, path, atLeast, f](Error injected) {
+        if (injected != Error::None) {
+            f.complete(injected, errorName(injected), 0);
+            return;
+        }
+        const auto done = completer<int64_t, int64_t>(f, "counter \"" + path + "\"", [](int64_t n) { return n; });
+        if (const std::string refused = checkWrite({{path, Value(atLeast)}}); !refused.empty()) {
+            done(Error::OperationFailed, refused, 0);
+            return;
+        }
+        db->backend_->takeNextNumber(path, atLeast, done);
     });
     return f;
 }
 
 Future<DataSnapshot> DatabaseReference::runTransaction(std::function<TransactionResult(Value& current)> update) const {
+    if (!db_ || !update) return invalid<DataSnapshot>("invalid transaction");
     auto f = Future<DataSnapshot>::create();
-    if (!db_ || !update) {
-        f.complete(Error::OperationFailed, "invalid transaction", DataSnapshot());
-        return f;
-    }
     const std::string path = path_;
     Database* db = db_;
     db->dispatch(OperationKind::Transaction, path, [db, path, update, f](Error injected) {
@@ -139,29 +215,62 @@ Future<DataSnapshot> DatabaseReference::runTransaction(std::function<Transaction
             f.complete(injected, errorName(injected), DataSnapshot());
             return;
         }
-        std::string error;
-        bool aborted = false;
-        Value committed;
-        const bool ok = db->store_.modify([&](Value& tree) {
-            Value current = tree.child(path);
-            if (update(current) == TransactionResult::Abort) {
-                aborted = true;
-                return false;
-            }
-            tree.setChild(path, current);
-            committed = tree.child(path);
-            return true;
-        }, error);
-        if (!ok) {
-            engine::log("clouddb: transaction on \"%s\" failed: %s", path.c_str(), error.c_str());
-            f.complete(Error::OperationFailed, error, DataSnapshot());
-        } else if (aborted) {
-            f.complete(Error::TransactionAborted, "aborted by the update", DataSnapshot());
-        } else {
-            f.complete(Error::None, "", DataSnapshot(lastSegment(path), committed));
-        }
+        // The update's result is bounded like any write.
+        auto bounded = [update, path](Value& current) {
+            if (update(current) == TransactionResult::Abort) return TransactionResult::Abort;
+            return checkWrite({{path, current}}).empty() ? TransactionResult::Commit : TransactionResult::Abort;
+        };
+        db->backend_->transaction(path, bounded, completer<DataSnapshot, Value>(
+            f, "transaction on \"" + path + "\"", [path](Value v) { return DataSnapshot(lastSegment(path), std::move(v)); }));
     });
     return f;
+}
+
+namespace {
+// Walks a value for the bounds of one write; false with `why` set at the first excess.
+bool withinLimits(const Value& v, size_t depth, size_t& bytes, std::string& why) {
+    if (depth > Limits::kMaxDepth) {
+        why = "nested deeper than " + std::to_string(Limits::kMaxDepth) + " levels";
+        return false;
+    }
+    if (v.isString()) {
+        if (v.stringValue().size() > Limits::kMaxTextBytes) {
+            why = "a text is longer than " + std::to_string(Limits::kMaxTextBytes) + " bytes";
+            return false;
+        }
+        bytes += v.stringValue().size();
+    } else {
+        bytes += 8;
+    }
+    for (const auto& [k, c] : v.mapValue()) {
+        if (k.size() > Limits::kMaxKeyBytes) {
+            why = "a key is longer than " + std::to_string(Limits::kMaxKeyBytes) + " bytes";
+            return false;
+        }
+        bytes += k.size();
+        if (!withinLimits(c, depth + 1, bytes, why)) return false;
+    }
+    if (bytes > Limits::kMaxWriteBytes) {
+        why = "the write is larger than " + std::to_string(Limits::kMaxWriteBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string checkWrite(const std::vector<PathValue>& values) {
+    size_t bytes = 0;
+    std::string why;
+    for (const PathValue& pv : values) {
+        const auto keys = splitPath(pv.path);
+        if (keys.empty()) return "the root is not written whole";
+        for (const std::string& k : keys) {
+            if (k.size() > Limits::kMaxKeyBytes) return "a key is longer than " + std::to_string(Limits::kMaxKeyBytes) + " bytes";
+            bytes += k.size();
+        }
+        if (!withinLimits(pv.value, keys.size(), bytes, why)) return why;
+    }
+    return "";
 }
 
 std::string Database::fileForUrl(const std::string& url) {
@@ -177,18 +286,31 @@ void Database::setDefaultDirectory(const std::string& dir) {
     if (!gDefaultDirectory.empty() && gDefaultDirectory.back() != '/') gDefaultDirectory += '/';
 }
 
+bool Database::isServerUrl(const std::string& url) {
+    return url.rfind("redis://", 0) == 0 || url.rfind("unix:", 0) == 0;
+}
+
 Database* Database::getInstance(App* app, const std::string& url) {
     static std::map<std::string, std::unique_ptr<Database>> clients;
-    const std::string file = fileForUrl(url);
-    auto& slot = clients[file];
+    auto& slot = clients[isServerUrl(url) ? url : fileForUrl(url)];
     if (!slot) slot = createClient(app, url);
     return slot.get();
 }
 
 std::unique_ptr<Database> Database::createClient(App* app, const std::string& url) {
-    const std::string file = fileForUrl(url);
-    engine::log("clouddb: database file %s", file.c_str());
-    return std::unique_ptr<Database>(new Database(app, file));
+    std::unique_ptr<Backend> backend;
+    if (isServerUrl(url)) backend = std::make_unique<RedisBackend>(url);
+    else backend = std::make_unique<FileBackend>(fileForUrl(url));
+    engine::log("clouddb: database %s", backend->describe().c_str());
+    return std::unique_ptr<Database>(new Database(app, std::move(backend)));
+}
+
+Database::Database(App* app, std::unique_ptr<Backend> backend) : app_(app), backend_(std::move(backend)) {}
+Database::~Database() = default;
+
+std::string Database::filePath() const {
+    const auto* file = dynamic_cast<const FileBackend*>(backend_.get());
+    return file ? file->path() : std::string();
 }
 
 void Database::dispatch(OperationKind kind, const std::string& path, std::function<void(Error)> op) {
@@ -216,23 +338,11 @@ Future<DataSnapshot> Database::read(const Query& q) {
             f.complete(injected, errorName(injected), DataSnapshot());
             return;
         }
-        Value tree;
-        std::string error;
-        if (!store_.read(tree, error)) {
-            engine::log("clouddb: read of \"%s\" failed: %s", q.path_.c_str(), error.c_str());
-            f.complete(Error::OperationFailed, error, DataSnapshot());
-            return;
-        }
-        const Value& at = tree.child(q.path_);
-        if (q.orderChild_.empty() || !q.hasEqual_) {
-            f.complete(Error::None, "", DataSnapshot(lastSegment(q.path_), at));
-            return;
-        }
-        Value::Map matches;
-        for (const auto& [k, v] : at.mapValue()) {
-            if (v.child(q.orderChild_) == q.equalValue_) matches[k] = v;
-        }
-        f.complete(Error::None, "", DataSnapshot(lastSegment(q.path_), matches.empty() ? Value() : Value(matches)));
+        ReadSpec spec{q.path_, q.orderChild_, q.hasEqual_, q.equalValue_};
+        const std::string key = lastSegment(q.path_);
+        backend_->read(spec, completer<DataSnapshot, Value>(f, "read of \"" + q.path_ + "\"", [key](Value v) {
+            return DataSnapshot(key, std::move(v));
+        }));
     });
     return f;
 }

@@ -1,9 +1,11 @@
 // Desktop stand-in for the cloud realtime-database client: an application made from options, a
 // database per URL, references with child paths, set value and multi-child update, one-shot
-// reads of a path or of a query ordered by a child and equal to a value, and transactions.
+// reads of a path or of a query ordered by a child and equal to a value, a count of children,
+// a create-if-absent, a shared counter and (on the file only) transactions.
 // Every operation runs and completes on a later frame of the main thread (through the engine's
 // scheduler), after an optional latency, and its Future reports the result.
-// The tree lives in a JSON file (see JsonFileStore) that several processes may share.
+// The tree lives in a JSON file that several processes on one machine may share (FileBackend),
+// or on a Redis server that several machines share (RedisBackend), chosen by the URL.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clouddb/JsonFileStore.h"
+#include "platform/clouddb/Backend.h"
 #include "platform/clouddb/Value.h"
 
 namespace platform::clouddb {
@@ -21,7 +23,9 @@ namespace platform::clouddb {
 struct AppOptions {
     std::string appId;
     std::string apiKey;
-    std::string databaseUrl;  // "file:///path/db.json" names the file; anything else: the default file
+    // "redis://[user:password@]host:port[/N]" or "unix:/path[?db=N]": a Redis server;
+    // "file:///path/db.json" names the file; anything else: the default file.
+    std::string databaseUrl;
     std::string projectId;
     std::string storageBucket;
 };
@@ -36,9 +40,6 @@ private:
     explicit App(AppOptions o) : options_(std::move(o)) {}
     AppOptions options_;
 };
-
-enum class Error { None, Disconnected, OperationFailed, TransactionAborted };
-const char* errorName(Error e);
 
 enum class FutureStatus { Pending, Complete };
 
@@ -104,9 +105,6 @@ private:
 
 class Database;
 
-// What a transaction's update function asks for.
-enum class TransactionResult { Commit, Abort };
-
 class Query {
 public:
     Query orderByChild(const std::string& child) const;
@@ -133,27 +131,51 @@ public:
     std::string key() const;
     // A null value removes the entry.
     Future<WriteDone> setValue(const Value& value) const;
-    // Sets several children (paths relative to this reference) in one atomic write.
+    // Sets several children (paths relative to this reference) in one write: atomic on the
+    // file; on Redis atomic for each record it touches.
     Future<WriteDone> updateChildren(const Value::Map& values) const;
+    // Writes `value` only when nothing is at this path; else fails with Error::AlreadyExists.
+    Future<WriteDone> createValue(const Value& value) const;
+    // The number of children at this path, without reading them.
+    Future<int64_t> countChildren() const;
+    // A counter shared by every client: stores and answers max(stored + 1, atLeast) in one
+    // atomic step.
+    Future<int64_t> takeNextNumber(int64_t atLeast) const;
     // Runs `update` on the current value at this path, under the database's write lock and on
     // the latest data, and stores the result when it commits; the snapshot is the stored value.
+    // The file store only: Redis refuses it (it would read whole collections).
     Future<DataSnapshot> runTransaction(std::function<TransactionResult(Value& current)> update) const;
 
 private:
-    // One atomic write of the tree under this reference's path.
-    Future<WriteDone> write(std::function<void(const std::string& path, Value& tree)> change) const;
+    Future<WriteDone> write(std::vector<PathValue> values) const;
     DatabaseReference(Database* db, std::string path) : Query(db, std::move(path)) {}
     friend class Database;
 };
 
 enum class OperationKind { Read, Write, Transaction };
 
+// Bounds of what one client stores, the same on every backend: a write beyond them is refused
+// (Error::OperationFailed) before it leaves the client.
+struct Limits {
+    static constexpr size_t kMaxKeyBytes = 768;
+    static constexpr size_t kMaxDepth = 32;
+    static constexpr size_t kMaxTextBytes = 4u << 20;    // a profile photo's text fits
+    static constexpr size_t kMaxWriteBytes = 8u << 20;   // keys and values of one write
+    // Counters stay exact where a server counts in doubles.
+    static constexpr int64_t kMaxCounter = (int64_t{1} << 53) - 1;
+};
+// Empty when the write may go; else why it is refused.
+std::string checkWrite(const std::vector<PathValue>& values);
+
 class Database {
 public:
-    // One client per database file; lives until the process ends.
+    // One client per database file or server; lives until the process ends.
     static Database* getInstance(App* app, const std::string& url);
-    // An extra, independent client on the same file (a second "device" in a test).
+    // An extra, independent client on the same file or server (a second "device" in a test).
     static std::unique_ptr<Database> createClient(App* app, const std::string& url);
+    ~Database();
+    // True when the URL names a Redis server rather than a file.
+    static bool isServerUrl(const std::string& url);
 
     DatabaseReference getReference() { return DatabaseReference(this, ""); }
     DatabaseReference getReference(const std::string& path) { return DatabaseReference(this, path); }
@@ -169,7 +191,10 @@ public:
     // Consulted as each operation runs; any answer but Error::None fails it without effect.
     using FailureInjector = std::function<Error(OperationKind kind, const std::string& path)>;
     void setFailureInjector(FailureInjector f) { failureInjector_ = std::move(f); }
-    const std::string& filePath() const { return store_.path(); }
+    // The database file; empty on a server.
+    std::string filePath() const;
+    // Where the tree lives, for log lines (never with a password).
+    std::string describe() const { return backend_->describe(); }
     // Operations requested and not yet completed.
     int pendingOperations() const { return pending_; }
 
@@ -182,7 +207,7 @@ public:
     App* app() const { return app_; }
 
 private:
-    Database(App* app, const std::string& file) : app_(app), store_(file) {}
+    Database(App* app, std::unique_ptr<Backend> backend);
     friend class Query;
     friend class DatabaseReference;
 
@@ -191,7 +216,7 @@ private:
     Future<DataSnapshot> read(const Query& q);
 
     App* app_;
-    JsonFileStore store_;
+    std::unique_ptr<Backend> backend_;
     bool online_ = true;
     int64_t latencyMillis_ = 0;
     FailureInjector failureInjector_;

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -17,30 +19,28 @@
 #include "engine/base/Log.h"
 #include "platform/clouddb/JsonFileStore.h"
 #include "engine/scene/Director.h"
+#include "platform/CloudRedisServer.h"
 
 namespace cdb = platform::clouddb;
 
 namespace {
 
 using testsupport::frames;
+using testsupport::waitFor;
 
-template <typename T>
-bool waitFor(const cdb::Future<T>& f, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && f.status() == cdb::FutureStatus::Pending; ++i) frames(1);
-    return f.status() == cdb::FutureStatus::Complete;
-}
-
+// Two clients on the file store; CloudStoreTest runs the same on a Redis server.
 class CloudDatabaseTest : public ::testing::Test {
 protected:
+    virtual std::string storeUrl() { return "file://" + (dir_ / "db.json").string(); }
     void SetUp() override {
         engine::Director::getInstance()->reset();
         engine::Clock::getInstance().useVirtual(1'700'000'000'000);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("clouddb_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) if (c == '/') c = '_';
+        dir_ = std::filesystem::temp_directory_path() / ("clouddb_test_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        url_ = "file://" + (dir_ / "db.json").string();
+        url_ = storeUrl();
         app_ = cdb::App::create({"test-app", "secret-key-never-logged", url_, "", ""});
         a_ = cdb::Database::createClient(app_, url_);
         b_ = cdb::Database::createClient(app_, url_);
@@ -62,7 +62,24 @@ protected:
     std::unique_ptr<cdb::Database> a_, b_;
 };
 
-TEST_F(CloudDatabaseTest, ValuesOfEveryTypeSurviveTheFileAndReachASecondClient) {
+enum class Store { File, Redis };
+
+class CloudStoreTest : public CloudDatabaseTest, public ::testing::WithParamInterface<Store> {
+protected:
+    std::string storeUrl() override {
+        if (GetParam() == Store::File) return CloudDatabaseTest::storeUrl();
+        server_ = std::make_unique<testsupport::CloudRedisServer>();
+        return server_->url();
+    }
+    std::unique_ptr<testsupport::CloudRedisServer> server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, CloudStoreTest, ::testing::Values(Store::File, Store::Redis),
+                         [](const ::testing::TestParamInfo<Store>& p) {
+                             return std::string(p.param == Store::File ? "File" : "Redis");
+                         });
+
+TEST_P(CloudStoreTest, ValuesOfEveryTypeSurviveTheStoreAndReachASecondClient) {
     auto users = a_->getReference("users");
     auto w1 = users.child("user_1/PlayerName").setValue("Asha");
     auto w2 = users.child("user_1/Coin").setValue(int64_t{5'000'000'000});
@@ -78,7 +95,7 @@ TEST_F(CloudDatabaseTest, ValuesOfEveryTypeSurviveTheFileAndReachASecondClient) 
     EXPECT_EQ(readOn(*b_, "Android_AppVersion").value().stringValue(), "1.0.3");
 }
 
-TEST_F(CloudDatabaseTest, CompletionArrivesOnALaterFrameNotInsideTheCall) {
+TEST_P(CloudStoreTest, CompletionArrivesOnALaterFrameNotInsideTheCall) {
     bool called = false;
     auto f = a_->getReference("nothing").getValue();
     f.onCompletion([&](const cdb::Future<cdb::DataSnapshot>& r) {
@@ -88,7 +105,7 @@ TEST_F(CloudDatabaseTest, CompletionArrivesOnALaterFrameNotInsideTheCall) {
     });
     EXPECT_FALSE(called);
     EXPECT_EQ(f.status(), cdb::FutureStatus::Pending);
-    frames(1);
+    ASSERT_TRUE(waitFor(f));
     EXPECT_TRUE(called);
 
     // A callback added after completion still runs later, never inside onCompletion.
@@ -99,7 +116,7 @@ TEST_F(CloudDatabaseTest, CompletionArrivesOnALaterFrameNotInsideTheCall) {
     EXPECT_TRUE(late);
 }
 
-TEST_F(CloudDatabaseTest, QueryByChildGivesMatchesInKeyOrder) {
+TEST_P(CloudStoreTest, QueryByChildGivesMatchesInKeyOrder) {
     auto users = a_->getReference("users");
     users.child("user_2").setValue(cdb::Value::Map{{"PlayerDeviceId", "dev-A"}, {"Coin", 2}});
     users.child("user_10").setValue(cdb::Value::Map{{"PlayerDeviceId", "dev-A"}, {"Coin", 10}});
@@ -120,7 +137,7 @@ TEST_F(CloudDatabaseTest, QueryByChildGivesMatchesInKeyOrder) {
     EXPECT_EQ(none.result()->childrenCount(), 0u);
 }
 
-TEST_F(CloudDatabaseTest, OfflineAndInjectedFailuresWriteNothing) {
+TEST_P(CloudStoreTest, OfflineAndInjectedFailuresWriteNothing) {
     a_->goOffline();
     auto w = a_->getReference("users/user_1/Coin").setValue(1);
     ASSERT_TRUE(waitFor(w));
@@ -143,15 +160,16 @@ TEST_F(CloudDatabaseTest, OfflineAndInjectedFailuresWriteNothing) {
     EXPECT_TRUE(user.hasChild("Star"));
 }
 
-TEST_F(CloudDatabaseTest, LatencyDelaysCompletionByGameTime) {
+TEST_P(CloudStoreTest, LatencyDelaysCompletionByGameTime) {
     a_->setLatencyMillis(500);
     auto f = a_->getReference("x").setValue(1);
     frames(20);  // a third of a second
     EXPECT_EQ(f.status(), cdb::FutureStatus::Pending);
     EXPECT_EQ(a_->pendingOperations(), 1);
     frames(20);
-    EXPECT_EQ(f.status(), cdb::FutureStatus::Complete);
-    EXPECT_EQ(a_->pendingOperations(), 0);
+    EXPECT_EQ(a_->pendingOperations(), 0);  // sent once its time has come
+    ASSERT_TRUE(waitFor(f));
+    EXPECT_EQ(f.error(), cdb::Error::None);
 }
 
 TEST_F(CloudDatabaseTest, CorruptFileFailsReadsAndIsNeverOverwritten) {
@@ -215,7 +233,7 @@ TEST_F(CloudDatabaseTest, AReplaceAlsoSyncsTheFolder) {
     EXPECT_TRUE(folderSyncs[0].second);
 }
 
-TEST_F(CloudDatabaseTest, UpdateChildrenAndNullRemoval) {
+TEST_P(CloudStoreTest, UpdateChildrenAndNullRemoval) {
     auto ref = a_->getReference("users/user_1");
     auto w = ref.updateChildren({{"Coin", 7}, {"PlayerName", "Ravi"}, {"nested/deep", "x"}});
     ASSERT_TRUE(waitFor(w));
@@ -224,6 +242,148 @@ TEST_F(CloudDatabaseTest, UpdateChildrenAndNullRemoval) {
     const auto user = readOn(*b_, "users/user_1");
     EXPECT_EQ(user.childrenCount(), 2u);  // the emptied "nested" map is gone too
     EXPECT_EQ(user.child("Coin").value().int64Value(), 7);
+}
+
+TEST_P(CloudStoreTest, TypesAreKeptExactly) {
+    const std::vector<cdb::Value> values = {
+        cdb::Value(std::numeric_limits<int64_t>::max()), cdb::Value(std::numeric_limits<int64_t>::min()),
+        cdb::Value(int64_t{0}), cdb::Value(int64_t{-7}), cdb::Value("123"), cdb::Value(""),
+        cdb::Value("a/b {users:3} \xc3\xa9"), cdb::Value(true), cdb::Value(false), cdb::Value(1.5)};
+    cdb::Value::Map record;
+    for (size_t i = 0; i < values.size(); ++i) record["f" + std::to_string(i)] = values[i];
+    ASSERT_TRUE(waitFor(a_->getReference("users/user_1").setValue(cdb::Value(record))));
+    const auto back = readOn(*b_, "users/user_1");
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.child("f" + std::to_string(i)).value(), values[i]) << back.child("f" + std::to_string(i)).value().toJson();
+    }
+    EXPECT_EQ(readOn(*b_, "users/user_1/f4").value().type(), cdb::Value::Type::String);  // "123" stays text
+}
+
+TEST_P(CloudStoreTest, QueriesOnBothChildrenFollowEveryWrite) {
+    for (const std::string child : {"PlayerDeviceId", "FBUserId"}) {
+        SCOPED_TRACE(child);
+        auto users = a_->getReference("users");
+        auto query = [&](const std::string& value) {
+            auto q = b_->getReference("users").orderByChild(child).equalTo(value).getValue();
+            EXPECT_TRUE(waitFor(q));
+            std::vector<std::string> keys;
+            if (q.result()) for (const auto& r : q.result()->children()) keys.push_back(r.key());
+            return keys;
+        };
+        users.child("user_1").setValue(cdb::Value::Map{{child, "one"}, {"Coin", 1}});
+        users.child("user_2").setValue(cdb::Value::Map{{child, "one"}, {"Coin", 2}});
+        ASSERT_TRUE(waitFor(users.child("user_3").setValue(cdb::Value::Map{{child, "three"}, {"Coin", 3}})));
+        EXPECT_EQ(query("one"), (std::vector<std::string>{"user_1", "user_2"}));
+        // A push of one field moves the record from one answer to the other.
+        ASSERT_TRUE(waitFor(users.child("user_2").updateChildren({{child, "three"}})));
+        EXPECT_EQ(query("one"), std::vector<std::string>{"user_1"});
+        EXPECT_EQ(query("three"), (std::vector<std::string>{"user_2", "user_3"}));
+        // The whole answer comes with each match.
+        auto q = b_->getReference("users").orderByChild(child).equalTo("one").getValue();
+        ASSERT_TRUE(waitFor(q) && q.result());
+        EXPECT_EQ(q.result()->child("user_1/Coin").value().int64Value(), 1);
+        // A removed field or record leaves every answer.
+        ASSERT_TRUE(waitFor(users.child("user_1/" + child).setValue(cdb::Value())));
+        ASSERT_TRUE(waitFor(users.child("user_3").setValue(cdb::Value())));
+        EXPECT_TRUE(query("one").empty());
+        EXPECT_EQ(query("three"), std::vector<std::string>{"user_2"});
+        EXPECT_TRUE(query("").empty());
+        ASSERT_TRUE(waitFor(users.setValue(cdb::Value())));
+        EXPECT_TRUE(query("three").empty());
+    }
+}
+
+TEST_P(CloudStoreTest, CountsChildrenWithoutReadingThem) {
+    auto count = [&] {
+        auto f = b_->getReference("users").countChildren();
+        EXPECT_TRUE(waitFor(f));
+        return f.result() ? *f.result() : -1;
+    };
+    EXPECT_EQ(count(), 0);
+    for (int i = 1; i <= 41; ++i) a_->getReference("users/user_" + std::to_string(i) + "/Coin").setValue(i);
+    ASSERT_TRUE(waitFor(a_->getReference("Android_AppVersion").setValue("1.0.3")));
+    EXPECT_EQ(count(), 41);
+    ASSERT_TRUE(waitFor(a_->getReference("users/user_7/Coin").setValue(cdb::Value())));
+    EXPECT_EQ(count(), 40);
+    auto inRecord = b_->getReference("users/user_8").countChildren();
+    ASSERT_TRUE(waitFor(inRecord) && inRecord.result());
+    EXPECT_EQ(*inRecord.result(), 1);
+}
+
+TEST_P(CloudStoreTest, TheCounterHandsOutEachNumberOnce) {
+    struct Case { int64_t atLeast, expected; };
+    // Nothing stored counts as 0; the least number wins when it is larger.
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{42, 42}, Case{5, 43}, Case{-3, 44}}) {
+        SCOPED_TRACE(c.atLeast);
+        auto f = a_->getReference("LastUserNumber").takeNextNumber(c.atLeast);
+        ASSERT_TRUE(waitFor(f) && f.result()) << f.errorMessage();
+        EXPECT_EQ(*f.result(), c.expected);
+    }
+    // Two clients taking at once never get the same number.
+    std::vector<cdb::Future<int64_t>> taken;
+    for (int i = 0; i < 20; ++i) {
+        taken.push_back(a_->getReference("LastUserNumber").takeNextNumber(1));
+        taken.push_back(b_->getReference("LastUserNumber").takeNextNumber(1));
+    }
+    std::set<int64_t> numbers;
+    for (const auto& f : taken) {
+        ASSERT_TRUE(waitFor(f) && f.result());
+        numbers.insert(*f.result());
+    }
+    EXPECT_EQ(numbers.size(), 40u);
+    EXPECT_EQ(*numbers.begin(), 45);
+    EXPECT_EQ(readOn(*b_, "LastUserNumber").value(), cdb::Value(int64_t{84}));
+
+    ASSERT_TRUE(waitFor(a_->getReference("NotACounter").setValue("seven")));
+    auto wrongType = a_->getReference("NotACounter").takeNextNumber(1);
+    ASSERT_TRUE(waitFor(wrongType));
+    EXPECT_EQ(wrongType.error(), cdb::Error::OperationFailed);
+    EXPECT_EQ(readOn(*b_, "NotACounter").value().stringValue(), "seven");
+    // Beyond 2^53 a counter could no longer be exact everywhere.
+    auto beyond = a_->getReference("LastUserNumber").takeNextNumber(cdb::Limits::kMaxCounter + 1);
+    ASSERT_TRUE(waitFor(beyond));
+    EXPECT_EQ(beyond.error(), cdb::Error::OperationFailed);
+    EXPECT_EQ(readOn(*b_, "LastUserNumber").value(), cdb::Value(int64_t{84}));
+}
+
+TEST_P(CloudStoreTest, CreateWritesOnlyWhereNothingIs) {
+    auto first = a_->getReference("users/user_5").createValue(cdb::Value::Map{{"Coin", 500}});
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first.error(), cdb::Error::None);
+    auto second = b_->getReference("users/user_5").createValue(cdb::Value::Map{{"Coin", 1}});
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(second.error(), cdb::Error::AlreadyExists);
+    EXPECT_EQ(readOn(*a_, "users/user_5/Coin").value().int64Value(), 500);
+    auto nothing = b_->getReference("users/user_6").createValue(cdb::Value());
+    ASSERT_TRUE(waitFor(nothing));
+    EXPECT_EQ(nothing.error(), cdb::Error::OperationFailed);
+}
+
+TEST_P(CloudStoreTest, OversizedOrMisplacedWritesAreRefusedAndWriteNothing) {
+    std::string deep = "users/user_1";
+    for (size_t i = 0; i < cdb::Limits::kMaxDepth; ++i) deep += "/d";
+    const std::string bigText(cdb::Limits::kMaxTextBytes + 1, 'x');
+    const std::string thirdOfAWrite(cdb::Limits::kMaxWriteBytes / 3 + 1, 'y');
+    struct Case { const char* what; std::string path; cdb::Value::Map values; };
+    const std::vector<Case> cases = {
+        {"a key too long", "users/" + std::string(cdb::Limits::kMaxKeyBytes + 1, 'k'), {{"Coin", 1}}},
+        {"a text too long", "users/user_1", {{"PlayerPhoto", bigText}}},
+        {"nested too deep", deep, {{"Coin", 1}}},
+        {"a write too large", "users/user_1", {{"a", thirdOfAWrite}, {"b", thirdOfAWrite}, {"c", thirdOfAWrite}}},
+        {"the whole root", "", {{"users", cdb::Value()}}},
+    };
+    ASSERT_TRUE(waitFor(a_->getReference("users/user_2/Coin").setValue(2)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ref = c.path.empty() ? a_->getReference() : a_->getReference(c.path);
+        auto w = c.path.empty() ? ref.setValue(cdb::Value(c.values)) : ref.updateChildren(c.values);
+        ASSERT_TRUE(waitFor(w));
+        EXPECT_EQ(w.error(), cdb::Error::OperationFailed);
+    }
+    const auto users = readOn(*b_, "users");
+    EXPECT_EQ(users.childrenCount(), 1u);
+    EXPECT_EQ(users.child("user_2/Coin").value().int64Value(), 2);
 }
 
 // The registration race: both sides counted the same users, then both claim "count + 1".

@@ -2,10 +2,14 @@
 // one cloud file see it.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <set>
 
 #include "Classes/support/ShellTestSupport.h"
+#include "platform/CloudRedisServer.h"
+#include "platform/clouddb/RedisBackend.h"
 
 using namespace shelltest;
 namespace cdb = platform::clouddb;
@@ -85,6 +89,70 @@ TEST_F(DatabaseTest, TwoDevicesRegisteringAtOnceKeepTwoRecords) {
         devices.insert(u.child("PlayerDeviceId").value().stringValue());
     }
     EXPECT_EQ(devices, (std::set<std::string>{"id-racer-0", "id-racer-1"}));
+}
+
+// The same registration on the shared file and on a Redis server.
+enum class Store { File, Redis };
+
+class DatabaseStoreTest : public DatabaseTest, public ::testing::WithParamInterface<Store> {
+protected:
+    std::string cloudUrl() const override {
+        return GetParam() == Store::Redis ? server_.url() : DatabaseTest::cloudUrl();
+    }
+    // Launches and waits, in real time, until the device is registered.
+    void launchAndRegister() {
+        launch();
+        EXPECT_TRUE(testsupport::framesUntil([] { return !my_info.UserId.empty(); }, 2000));
+    }
+    testsupport::CloudRedisServer server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, DatabaseStoreTest, ::testing::Values(Store::File, Store::Redis),
+                         [](const ::testing::TestParamInfo<Store>& p) {
+                             return std::string(p.param == Store::File ? "File" : "Redis");
+                         });
+
+TEST_P(DatabaseStoreTest, RegistrationTakesTheNextNumberAndNeverGivesADeletedOneAgain) {
+    // user_2 was deleted: the count (2) plus one is taken already.
+    writeCloud("users/user_1", cdb::Value(record("user_1", "other-1", 10)));
+    writeCloud("users/user_3", cdb::Value(record("user_3", "other-3", 30)));
+    launchAndRegister();
+    EXPECT_EQ(my_info.UserId, "user_4");
+    EXPECT_EQ(readCloud("users/user_3/Coin").value().int64Value(), 30);
+    EXPECT_EQ(readCloud("users/user_4/PlayerDeviceId").value().stringValue(), "id-device-A");
+
+    // user_4 is deleted in turn; its old device may still push under that key, so the next
+    // device must not get it again.
+    writeCloud("users/user_4", cdb::Value());
+    useDevice("device-B");
+    launchAndRegister();
+    EXPECT_EQ(my_info.UserId, "user_5");
+    EXPECT_EQ(readCloud("users").childrenCount(), 3u);
+}
+
+TEST_P(DatabaseStoreTest, AFirstLaunchWithTheCloudDownPlaysOnAndTheNextSaveRegisters) {
+    if (GetParam() == Store::Redis) server_.kill();
+    else cloud().goOffline();
+    engine::LogCapture log;
+    launch();
+    ASSERT_TRUE(testsupport::framesUntil([&] { return log.contains("Cloud read failed"); }, 2000));
+    EXPECT_TRUE(my_info.UserId.empty());
+    EXPECT_EQ(my_info.Coin, 500);  // the guest profile, saved locally
+    EXPECT_EQ(store().getIntegerForKey("Coin"), 500);
+
+    if (GetParam() == Store::Redis) {
+        ASSERT_TRUE(server_.start());
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::clouddb::RedisBackend::kRetryPauseMs));
+    } else {
+        cloud().goOnline();
+    }
+    my_info.Coin = 650;
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();
+    ASSERT_TRUE(testsupport::framesUntil([] { return !my_info.UserId.empty(); }, 2000));
+    EXPECT_EQ(my_info.UserId, "user_1");
+    EXPECT_EQ(store().getStringForKey("UserId"), "user_1");
+    EXPECT_TRUE(testsupport::framesUntil([&] { return readCloud("users/user_1/Coin").value().int64Value() == 650; }, 400));
 }
 
 TEST_F(DatabaseTest, ReinstallAdoptsTheDevicesRecordAndKeepsLocalGuestIdentity) {

@@ -105,7 +105,7 @@ protected:
         host().setDataDirectory(dataDir_);
         engine::FileUtils::getInstance().setWritablePath(dataDir_);
         store().setFile(dataDir_ + "UserDefault.json");
-        store().setStringForKey("CloudDatabaseUrl", "file://" + cloudFile_);
+        store().setStringForKey("CloudDatabaseUrl", cloudUrl());
         store().flush();
         CommanBridge::registerHostNatives();
         Database::getInstance()->initSDKBox();  // the cloud client of this folder's settings
@@ -128,21 +128,30 @@ protected:
 
     platform::clouddb::Database& cloud() { return *Database::getInstance()->cloud(); }
 
-    // A second client on the shared cloud file, as another device would see it.
+    // Where the devices' cloud lives: the shared file unless a test names a server.
+    virtual std::string cloudUrl() const { return "file://" + cloudFile_; }
+
+    // Frames, with real time between them for a server's answer, until `f` completes.
+    template <typename T>
+    static bool settle(const platform::clouddb::Future<T>& f) {
+        return testsupport::framesUntil([&] { return f.status() == platform::clouddb::FutureStatus::Complete; }, 2000);
+    }
+
+    // A second client on the shared cloud, as another device would see it.
     platform::clouddb::DataSnapshot readCloud(const std::string& path) {
         auto client = platform::clouddb::Database::createClient(
-            platform::clouddb::App::create({"test-reader", "", "", "", ""}), "file://" + cloudFile_);
+            platform::clouddb::App::create({"test-reader", "", "", "", ""}), cloudUrl());
         auto f = client->getReference(path).getValue();
-        for (int i = 0; i < 10 && f.status() == platform::clouddb::FutureStatus::Pending; ++i) frames(1);
+        settle(f);
         EXPECT_NE(f.result(), nullptr);
         return f.result() ? *f.result() : platform::clouddb::DataSnapshot();
     }
 
     void writeCloud(const std::string& path, const platform::clouddb::Value& value) {
         auto client = platform::clouddb::Database::createClient(
-            platform::clouddb::App::create({"test-reader", "", "", "", ""}), "file://" + cloudFile_);
+            platform::clouddb::App::create({"test-reader", "", "", "", ""}), cloudUrl());
         auto f = client->getReference(path).setValue(value);
-        for (int i = 0; i < 10 && f.status() == platform::clouddb::FutureStatus::Pending; ++i) frames(1);
+        settle(f);
         EXPECT_NE(f.result(), nullptr);
     }
 

@@ -1,0 +1,142 @@
+// A private redis-server for the cloud store's tests: a Unix socket in a fresh folder, no TCP
+// port, its files in that folder. Started by the constructor, killed by the destructor; a test
+// may kill it (as a crash) and start it again on the same folder, with the same options.
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/support/Frames.h"
+#include "engine/support/TempDir.h"
+#include "platform/clouddb/CloudDatabase.h"
+#include "platform/clouddb/RedisLink.h"
+
+namespace testsupport {
+
+// Frames until a cloud operation completes, with real time between them for a server's answer.
+template <typename T>
+bool waitFor(const platform::clouddb::Future<T>& f, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames && f.status() == platform::clouddb::FutureStatus::Pending; ++i) {
+        frames(1);
+        if (f.status() == platform::clouddb::FutureStatus::Pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return f.status() == platform::clouddb::FutureStatus::Complete;
+}
+
+class CloudRedisServer {
+public:
+    struct Options {
+        std::string password;     // requirepass when not empty
+        bool appendOnly = false;  // AOF with appendfsync always
+        bool tcp = false;         // also listen on a free loopback port
+    };
+    CloudRedisServer() : CloudRedisServer(Options()) {}
+    explicit CloudRedisServer(Options options) : options_(std::move(options)) {
+        socket_ = dir_.file("redis.sock");
+        if (options_.tcp) port_ = freePort();
+        start();
+    }
+    ~CloudRedisServer() { kill(); }
+    CloudRedisServer(const CloudRedisServer&) = delete;
+    CloudRedisServer& operator=(const CloudRedisServer&) = delete;
+
+    // False when the server does not answer within two seconds.
+    bool start() {
+        std::vector<std::string> args = {"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                         "--unixsocket", socket_, "--save", "",
+                                         "--dir", dir_.path(), "--logfile", dir_.file("redis.log")};
+        if (options_.appendOnly) {
+            for (const char* a : {"--appendonly", "yes", "--appendfsync", "always"}) args.emplace_back(a);
+        } else {
+            for (const char* a : {"--appendonly", "no"}) args.emplace_back(a);
+        }
+        if (!options_.password.empty()) {
+            args.emplace_back("--requirepass");
+            args.push_back(options_.password);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // dies with the test, even a crashed one
+            ::execvp("redis-server", argv.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0) pid_ = 0;
+        for (int i = 0; i < 100 && pid_; ++i) {
+            if (ready()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Gone at once, as in a crash or a power cut of the server.
+    void kill() {
+        if (!pid_) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+    // Stopped and continued: connections stay open and nothing answers meanwhile.
+    void pause() { if (pid_) ::kill(pid_, SIGSTOP); }
+    void resume() { if (pid_) ::kill(pid_, SIGCONT); }
+
+    bool ready() const {
+        platform::clouddb::RedisReply reply = command({"PING"});
+        return reply.str == "PONG";
+    }
+    // The URL a client is given (with the password when there is one).
+    std::string url() const {
+        return "unix:" + socket_;
+    }
+    // The loopback TCP port, when asked for one (0: none).
+    int port() const { return port_; }
+    const std::string& socket() const { return socket_; }
+    const std::string& folder() const { return dir_.path(); }
+
+    // One command on a fresh connection, as the administrator.
+    platform::clouddb::RedisReply command(const platform::clouddb::RedisCommand& args) const {
+        platform::clouddb::RedisAddress a;
+        a.isUnix = true;
+        a.path = socket_;
+        a.password = options_.password;
+        platform::clouddb::RedisLink link;
+        std::string error;
+        platform::clouddb::RedisReply reply;
+        if (link.open(a, 2000, error)) link.command(args, reply, error);
+        return reply;
+    }
+
+private:
+    static int freePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+        ::close(fd);
+        return port;
+    }
+
+    Options options_;
+    int port_ = 0;
+    TempDir dir_;
+    std::string socket_;
+    pid_t pid_ = 0;
+};
+
+}  // namespace testsupport
