@@ -6,15 +6,6 @@
 
 namespace server {
 
-namespace {
-
-int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 bool parseClusterSeeds(const std::string& text, std::vector<cluster::NodeAddress>& out) {
     out.clear();
     size_t start = 0;
@@ -46,25 +37,34 @@ bool ClusterRoomStore::read(const std::vector<StreamCursor>& cursors, int count,
     if (cursors.empty()) return true;
     std::map<int, std::vector<const StreamCursor*>> bySlot;
     for (const StreamCursor& c : cursors) bySlot[cluster::keyHashSlot(c.roomKey)].push_back(&c);
-    const int64_t deadline = steadyMs() + std::max(0, blockMs);
+    // One XREAD per slot, all of one primary's in one round trip.
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::string>> batch;
+    for (const auto& [slot, group] : bySlot) {
+        std::vector<std::string> args = {"XREAD", "COUNT", std::to_string(count), "STREAMS"};
+        for (const StreamCursor* c : group) args.push_back(c->roomKey + ":s");
+        for (const StreamCursor* c : group) args.push_back(c->lastId);
+        keys.push_back(group.front()->roomKey);
+        batch.push_back(std::move(args));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, blockMs));
     while (true) {
-        for (const auto& [slot, group] : bySlot) {
-            std::vector<std::string> args = {"XREAD", "COUNT", std::to_string(count), "STREAMS"};
-            for (const StreamCursor* c : group) args.push_back(c->roomKey + ":s");
-            for (const StreamCursor* c : group) args.push_back(c->lastId);
-            Reply reply;
-            if (!call(group.front()->roomKey, args, reply) || reply.isError()) return false;
+        std::vector<Reply> replies;
+        std::string error;
+        if (!router_.pipeline(keys, batch, replies, error)) return false;
+        for (Reply& reply : replies) {
+            if (reply.isError()) return false;
             for (Reply& stream : reply.elements) {
                 if (stream.elements.size() < 2 || stream.elements[0].str.size() < 2) continue;
-                StreamBatch batch;
-                batch.roomKey = stream.elements[0].str.substr(0, stream.elements[0].str.size() - 2);
-                batch.entries = std::move(stream.elements[1].elements);
-                if (!batch.entries.empty()) out.push_back(std::move(batch));
+                StreamBatch one;
+                one.roomKey = stream.elements[0].str.substr(0, stream.elements[0].str.size() - 2);
+                one.entries = std::move(stream.elements[1].elements);
+                if (!one.entries.empty()) out.push_back(std::move(one));
             }
         }
-        const int64_t left = deadline - steadyMs();
-        if (!out.empty() || left <= 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(pollMs_, left)));
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (!out.empty() || left <= std::chrono::steady_clock::duration::zero()) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pollMs_), left));
     }
 }
 

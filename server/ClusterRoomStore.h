@@ -1,8 +1,9 @@
 // The room store over a Redis Cluster: each call goes to the primary that serves its key's slot
 // (redirections and failovers followed by the router), and the functions go on every primary.
 // Stream reads: a cluster refuses one XREAD over keys of several slots, so the rooms are read in
-// one XREAD per slot, without blocking, and the reads are repeated every `pollMs` while nothing has
-// come, until blockMs is spent. A delivery may so wait up to pollMs longer than on one server.
+// one XREAD per slot (all of one primary's in one round trip), without blocking, repeated every
+// `pollMs` while nothing has come, until blockMs is spent. A delivery may so wait up to pollMs
+// longer than on one server.
 #pragma once
 #include <memory>
 

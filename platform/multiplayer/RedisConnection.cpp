@@ -259,4 +259,38 @@ bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply
     return true;
 }
 
+bool RedisConnection::commands(const std::vector<std::vector<std::string>>& batch, std::vector<Reply>& replies,
+                               std::string& error) {
+    replies.clear();
+    if (!context_) {
+        error = "not connected";
+        return false;
+    }
+    for (const std::vector<std::string>& args : batch) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lengths;
+        for (const std::string& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
+        if (redisAppendCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lengths.data()) != REDIS_OK) {
+            error = "out of memory";
+            close();
+            return false;
+        }
+    }
+    replies.reserve(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        void* r = nullptr;
+        if (redisGetReply(context_, &r) != REDIS_OK || !r) {
+            error = context_->errstr[0] ? context_->errstr : "connection lost";
+            close();
+            return false;
+        }
+        replies.push_back(convert(static_cast<redisReply*>(r)));
+        freeReplyObject(r);
+    }
+    return true;
+}
+
 }  // namespace platform::multiplayer

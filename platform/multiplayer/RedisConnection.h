@@ -69,6 +69,9 @@ public:
     // False on an I/O failure (the connection is then closed and `error` says why); a reply of
     // type Error is a successful exchange.
     bool command(const std::vector<std::string>& args, Reply& reply, std::string& error);
+    // Several commands sent at once and their answers read in order: one round trip. False on an
+    // I/O failure (the connection is then closed); `replies` then holds the answers that came.
+    bool commands(const std::vector<std::vector<std::string>>& batch, std::vector<Reply>& replies, std::string& error);
 
 private:
     redisContext* context_ = nullptr;

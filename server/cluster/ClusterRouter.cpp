@@ -98,6 +98,19 @@ ClusterRouter::Exchange ClusterRouter::exchange(Node& node, bool asking, const s
     return result;
 }
 
+ClusterRouter::Exchange ClusterRouter::exchangeBatch(Node& node, const std::vector<std::vector<std::string>>& batch,
+                                                     std::vector<Reply>& replies, std::string& error) {
+    std::unique_ptr<RedisConnection> c = node.take(std::max(1, options_.connectionsPerPrimary));
+    if (c->peerClosed()) c->close();
+    Exchange result = Exchange::Answered;
+    if (!c->isOpen() && !c->open(serverAddress(node.address), options_.timeoutMs, error))
+        result = Exchange::Unreachable;
+    else if (!c->commands(batch, replies, error))
+        result = Exchange::Lost;
+    node.give(std::move(c));
+    return result;
+}
+
 bool ClusterRouter::readMap(SlotMap& map, std::string& error) {
     std::vector<NodeAddress> candidates;
     {
@@ -265,6 +278,46 @@ bool ClusterRouter::command(const std::string& key, const std::vector<std::strin
         }
         return true;
     }
+}
+
+bool ClusterRouter::pipeline(const std::vector<std::string>& keys, const std::vector<std::vector<std::string>>& batch,
+                             std::vector<Reply>& replies, std::string& error) {
+    replies.assign(batch.size(), Reply());
+    // Which primary each command goes to, as the map stands; commands of no known owner go alone.
+    std::map<std::string, std::vector<size_t>> byOwner;
+    std::vector<size_t> alone;
+    {
+        std::lock_guard<std::mutex> lock(mapMutex_);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const NodeAddress* owner = map_.ownerOf(keyHashSlot(keys[i]));
+            if (owner) byOwner[owner->text()].push_back(i);
+            else alone.push_back(i);
+        }
+    }
+    for (const auto& [text, indices] : byOwner) {
+        NodeAddress address;
+        NodeAddress::parse(text, address);
+        std::vector<std::vector<std::string>> part;
+        for (size_t i : indices) part.push_back(batch[i]);
+        std::vector<Reply> answers;
+        const Exchange result = exchangeBatch(*nodeFor(address), part, answers, error);
+        if (result == Exchange::Lost) {
+            error = text + ": " + error;
+            refreshSoon();
+            return false;
+        }
+        for (size_t k = 0; k < indices.size(); ++k) {
+            const bool answered = result == Exchange::Answered && k < answers.size();
+            const bool again = !answered || notRunTryAgain(answers[k]) ||
+                               parseRedirect(answers[k].isError() ? answers[k].str : std::string(), address.host).kind !=
+                                   Redirect::Kind::None;
+            if (again) alone.push_back(indices[k]);
+            else replies[indices[k]] = std::move(answers[k]);
+        }
+    }
+    for (size_t i : alone)
+        if (!command(keys[i], batch[i], replies[i], error)) return false;
+    return true;
 }
 
 NodeAddress ClusterRouter::ownerOf(const std::string& key) const {

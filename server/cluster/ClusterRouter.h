@@ -58,6 +58,13 @@ public:
     bool command(const std::string& key, const std::vector<std::string>& args, platform::multiplayer::Reply& reply,
                  std::string& error);
 
+    // Several commands, each for its own key: one round trip to each primary concerned, the answers
+    // in the order of `batch`; any that was redirected or not run is sent again alone as command()
+    // sends it. Only for commands that may be repeated (reads): false when a connection was lost
+    // in the middle, or a command got no answer within the retry budget.
+    bool pipeline(const std::vector<std::string>& keys, const std::vector<std::vector<std::string>>& batch,
+                  std::vector<platform::multiplayer::Reply>& replies, std::string& error);
+
     // Re-reads the map now (also loads the library on any primary that is new to the router).
     bool refresh(std::string& error);
 
@@ -72,6 +79,8 @@ private:
     std::shared_ptr<Node> nodeFor(const NodeAddress& address);
     Exchange exchange(Node& node, bool asking, const std::vector<std::string>& args,
                       platform::multiplayer::Reply& reply, std::string& error);
+    Exchange exchangeBatch(Node& node, const std::vector<std::vector<std::string>>& batch,
+                           std::vector<platform::multiplayer::Reply>& replies, std::string& error);
     bool readMap(SlotMap& map, std::string& error);
     void refreshSoon();
     bool ensureLibraries(const std::vector<NodeAddress>& primaries, std::string& error);

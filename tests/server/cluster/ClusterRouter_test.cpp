@@ -40,6 +40,22 @@ std::string roomName(ClusterRouter& router, const std::string& name) {
     return reply.isArray() && !reply.elements.empty() ? reply.elements[0].str : "";
 }
 
+// The names of several rooms read back in one pipeline, in order.
+std::vector<std::string> roomNames(ClusterRouter& router, const std::vector<std::string>& names) {
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::string>> batch;
+    for (const std::string& n : names) {
+        keys.push_back(roomBase(n));
+        batch.push_back({"FCALL", "ludo_info", "1", roomBase(n)});
+    }
+    std::vector<Reply> replies;
+    std::string error;
+    std::vector<std::string> out;
+    if (!router.pipeline(keys, batch, replies, error)) return out;
+    for (const Reply& r : replies) out.push_back(r.isArray() && !r.elements.empty() ? r.elements[0].str : "");
+    return out;
+}
+
 RouterOptions optionsFor(const testsupport::RedisCluster& cluster) {
     RouterOptions options;
     options.seeds = cluster.seeds();
@@ -94,6 +110,12 @@ TEST(ClusterRouter, FollowsASlotMovedKeyByKeyWithAskThenMoved) {
     ASSERT_TRUE(router.start(error)) << error;
     const std::string name = "walker";
     ASSERT_TRUE(createRoom(router, name, error)) << error;
+    // Rooms of every primary beside it, read in one pipeline with it.
+    const std::vector<std::string> all = {"p0", name, "p1", "p2", "p3", "p4"};
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == name) continue;
+        ASSERT_TRUE(createRoom(router, all[i], error)) << error;
+    }
     const std::string base = roomBase(name);
     const int slot = keyHashSlot(base);
     const NodeAddress from = router.ownerOf(base);
@@ -110,14 +132,16 @@ TEST(ClusterRouter, FollowsASlotMovedKeyByKeyWithAskThenMoved) {
     std::vector<std::string> migrate = {"MIGRATE", to.host, std::to_string(to.port), "", "0", "5000", "KEYS"};
     for (const Reply& k : keys.elements) migrate.push_back(k.str);
     ASSERT_EQ(cluster.command(from, migrate).str, "OK");
-    EXPECT_EQ(roomName(router, name), name);
+    EXPECT_EQ(roomNames(router, all), all);
     EXPECT_GE(router.stats().asked, 1u);
+    EXPECT_EQ(roomName(router, name), name);
+    EXPECT_GE(router.stats().asked, 2u);
     EXPECT_EQ(router.ownerOf(base), from);  // an ASK does not move the slot for good
 
     // Done: every node learns the new owner; the old one now answers MOVED.
     for (const NodeAddress& p : router.primaries())
         ASSERT_EQ(cluster.command(p, {"CLUSTER", "SETSLOT", s, "NODE", cluster.nodeId(to)}).str, "OK") << p.text();
-    EXPECT_EQ(roomName(router, name), name);
+    EXPECT_EQ(roomNames(router, all), all);
     EXPECT_GE(router.stats().moved, 1u);
     EXPECT_EQ(router.ownerOf(base), to);
 }
