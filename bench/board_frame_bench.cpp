@@ -2,8 +2,9 @@
 // preload of its pictures first (which hands every picture to the window's renderer), then the
 // home screen and each board opened once, as a session opens them, and 60 frames drawn without
 // vsync. Per screen: build_ms (the scene made), first_frame_ms (the frame that first shows it),
-// later_frame_ms (the median of frames 31 to 60). Needs a display: scripts/measure-window-memory.sh
-// runs it under Xvfb.
+// later_frame_ms (the median of frames 31 to 60), first_frame_uploads and _upload_kB (what that
+// frame sent to the renderer: labels' text, and pictures not uploaded before), and uploaded_MB, the
+// pixels the window's renderer was sent so far. Needs a display: scripts/measure-window-memory.sh runs it under Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTextures.h"
 #include "engine/sdl/SdlWindowApp.h"
 #include "platform/host/HostActivity.h"
 
@@ -112,7 +115,9 @@ void BM_BoardFirstFrame(benchmark::State& state, Board board) {
         return;
     }
     Director* director = Director::getInstance();
+    const sdl::TextureUploader& textures = d.window.renderer()->textures();
     double build = 0, first = 0;
+    uint64_t firstUploads = 0, firstUploadBytes = 0;
     std::vector<double> frames;
     for (auto _ : state) {
         seat(board);
@@ -123,9 +128,11 @@ void BM_BoardFirstFrame(benchmark::State& state, Board board) {
         director->applyPendingScene();
         build = millisSince(start);
         for (int i = 0; i < kFrames; ++i) {
+            const uint64_t uploads = textures.uploadCount(), bytes = textures.uploadedBytes();
             start = std::chrono::steady_clock::now();
             director->mainLoop(kFrame);
             frames.push_back(millisSince(start));
+            if (i == 0) firstUploads = textures.uploadCount() - uploads, firstUploadBytes = textures.uploadedBytes() - bytes;
         }
         first = frames.front();
         state.SetIterationTime((build + first) / 1000.0);
@@ -136,6 +143,9 @@ void BM_BoardFirstFrame(benchmark::State& state, Board board) {
     state.counters["first_frame_ms"] = first;
     state.counters["later_frame_ms"] = later[later.size() / 2];
     state.counters["pictures_preloaded"] = double(d.preloaded);
+    state.counters["first_frame_uploads"] = double(firstUploads);
+    state.counters["first_frame_upload_kB"] = double(firstUploadBytes) / 1024.0;
+    state.counters["uploaded_MB"] = double(d.window.renderer()->textures().uploadedBytes()) / 1048576.0;
 }
 
 // The home screen comes first, as in a session: the window's first frame ever is its.

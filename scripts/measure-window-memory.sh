@@ -70,5 +70,12 @@ for (( i = 1; i <= runs; ++i )); do
   echo "headless run $i: $(resident_after_5s bash -c 'exec "$0" "$@" < <(echo "wait 5"; sleep 6)' "$build/app/ludo" --headless --script -)"
 done
 if [ "$frames" = 1 ]; then
-  "$build/bench/board_frame_bench" 2>/dev/null | grep "iterations:1"
+  # One line per screen, opened in this order after the preload.
+  "$build/bench/board_frame_bench" 2>/dev/null | awk '/iterations:1/ {
+    name = $1; sub(/\/.*/, "", name)
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    printf "%-26s first frame %5.1f ms (%3d uploads, %5.0f kB), later frame %5.1f ms, scene built in %4.1f ms\n",
+      name, v["first_frame_ms"], v["first_frame_uploads"], v["first_frame_upload_kB"], v["later_frame_ms"], v["build_ms"]
+    uploaded = v["uploaded_MB"]
+  } END { printf "pictures held by the window'"'"'s renderer: %.0f MB\n", uploaded }'
 fi

@@ -122,6 +122,7 @@ SDL_Texture* TextureUploader::get(Texture2D* texture, bool fromPremultiplied) {
         return nullptr;
     }
     ++uploads_;
+    uploadedBytes_ += uint64_t(w) * uint64_t(h) * 4;
     if (releasePixels_) texture->releasePixels();
     return up.texture;
 }

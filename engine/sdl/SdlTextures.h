@@ -34,6 +34,8 @@ public:
     uint64_t generation() const { return generation_; }
     // How many times pixels were sent to the renderer (tests check lazy re-uploads).
     uint64_t uploadCount() const { return uploads_; }
+    // The bytes of pixels those uploads sent (what the renderer holds, less re-uploads).
+    uint64_t uploadedBytes() const { return uploadedBytes_; }
 
     // Whether a renderer of this generation still lives.
     static bool isAlive(uint64_t generation);
@@ -44,6 +46,7 @@ private:
     bool releasePixels_;
     uint64_t generation_;
     uint64_t uploads_ = 0;
+    uint64_t uploadedBytes_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -108,6 +108,7 @@ TEST_F(WindowTexturesTest, ALostDeviceMakesTheTextureAgainFromTheFile) {
     EXPECT_EQ(red->getReloadCount(), 1);
     EXPECT_FALSE(red->hasPixels());  // freed again once the new renderer has them
     EXPECT_EQ(window_.renderer()->textures().uploadCount(), 1u);
+    EXPECT_EQ(window_.renderer()->textures().uploadedBytes(), 16u * 16u * 4u);
 
     // Pictures loaded after the reset go to the new renderer as they load.
     ASSERT_TRUE(savePNG(testsupport::solidImage(8, 8, 0, 255, 0), dir_.file("green.png")));
