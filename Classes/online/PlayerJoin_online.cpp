@@ -29,7 +29,6 @@ namespace {
 
 constexpr char kStartTimerKey[] = "startTimer";
 constexpr char kStartPlayKey[] = "startPlay";
-constexpr char kFillSeatsKey[] = "fillSeats";
 constexpr char kJoinTimeoutKey[] = "joinTimeout";
 constexpr char kJoinRetryKey[] = "joinRetry";
 constexpr char kConnectRetryKey[] = "connectRetry";
@@ -264,7 +263,7 @@ void PlayerJoin_online::createRoom() {
     net().opJoinOrCreateRoom("", TotalNoPlayer);
 }
 
-void PlayerJoin_online::update(float) {
+void PlayerJoin_online::update(float dt) {
     if (leaving) return;
     net().run();
     switch (net().getState()) {
@@ -284,6 +283,7 @@ void PlayerJoin_online::update(float) {
         net().startPlayAreaReceived = false;
         if (isJoined) decideStart(false, "start event");
     }
+    awaitCloseThenFill(dt);
 }
 
 void PlayerJoin_online::connectNetworkDone() {
@@ -415,14 +415,26 @@ void PlayerJoin_online::decideStart(bool sendStart, const char* why) {
     }
     startDecided = true;
     engine::log("Waiting room: start decided (%s)", why);
-    // Closed first: from here no one can join, so the members read below are final, and the start
-    // event, raised after the close, reaches each device after every join the room accepted.
+    // Closed first: from then on no one can join. The start event follows the close request, so
+    // the device that may close the room hears it even when this device may not.
     net().opStopAllowedJoinRoom();
+    if (sendStart) net().startPlayArea();
     showLoddingMessage(true, "Starting Game...");
-    scheduleOnce([this, sendStart](float) { fillSeatsAndStart(sendStart); }, kCloseSettleDelay, kFillSeatsKey);
+    awaitingClose = true;
+    closeWaited = 0;
 }
 
-void PlayerJoin_online::fillSeatsAndStart(bool sendStart) {
+void PlayerJoin_online::awaitCloseThenFill(float dt) {
+    if (!awaitingClose) return;
+    closeWaited += dt;
+    const bool closed = !net().getCurrentRoomInfo().isOpen;
+    if (!closed && closeWaited < kCloseWaitLimit) return;
+    awaitingClose = false;
+    if (!closed) engine::log("Waiting room: the room's close did not come back in %.1f s; members read now", kCloseWaitLimit);
+    fillSeatsAndStart();
+}
+
+void PlayerJoin_online::fillSeatsAndStart() {
     if (leaving) return;
     const std::vector<PlayerInfo> members = net().listAllPlayer();
     std::vector<int> numbers;
@@ -436,7 +448,6 @@ void PlayerJoin_online::fillSeatsAndStart(bool sendStart) {
     for (const PlayerInfo& member : members) addlable(member.playerNr, member);
     // Seats above the highest member are robots only and need not be waited on by the board.
     net().setMaxPlayerOfCurrentRoom(seats.highestMemberSeat);
-    if (sendStart) net().startPlayArea();
     robotSeats = seats.robotSeats;
     for (int seat : robotSeats) addOneByOneRobotToRoom(seat);
     unschedule(kStartPlayKey);
@@ -471,7 +482,7 @@ void PlayerJoin_online::startPlay(float) {
 void PlayerJoin_online::leaveToSetup(bool afterPress) {
     leaving = true;
     unscheduleUpdate();
-    for (const char* key : {kStartTimerKey, kStartPlayKey, kFillSeatsKey, kJoinTimeoutKey, kJoinRetryKey, kConnectRetryKey})
+    for (const char* key : {kStartTimerKey, kStartPlayKey, kJoinTimeoutKey, kJoinRetryKey, kConnectRetryKey})
         unschedule(key);
     net().opLeaveRoom();
     net().opLeaveLobby();

@@ -5,8 +5,9 @@
 // to do the same. Every device opens the online board 0.5 s after its own start decision.
 //
 // Guarantees the board relies on:
-// - one start decision per visit; the room is closed before its members are read, and event 7
-//   goes out only after that, so every device sees the same members and the same robot seats;
+// - one start decision per visit; the members are read only once the room's close has come back
+//   through the room's stream, after every join the room took, so every device sees the same
+//   members and the same robot seats;
 // - members sit at their player number (1..TotalNoPlayer), robots on exactly the other seats;
 // - a connection that never joins ends in the host's error message and the setup screen after
 //   kJoinTimeLimit; a drop after the join does the same, with no board and so no fee.
@@ -31,8 +32,8 @@ public:
     static constexpr float kJoinTimeLimit = 20.0f;
     // Seconds between connection attempts while the service cannot be reached.
     static constexpr float kConnectRetryDelay = 2.0f;
-    // Seconds the closed room is given to deliver the joins it accepted before it closed.
-    static constexpr float kCloseSettleDelay = 0.3f;
+    // Seconds the start waits at most for the room's close to come back; the members are read then.
+    static constexpr float kCloseWaitLimit = 3.0f;
 
     static engine::Scene* createScene();
     static PlayerJoin_online* create();
@@ -73,7 +74,9 @@ private:
     void showLoddingMessage(bool show, const std::string& text);
     // The one start decision: from a full room, the robot moment (sendStart) or a received start.
     void decideStart(bool sendStart, const char* why);
-    void fillSeatsAndStart(bool sendStart);
+    // Once the room's close has come back (or after kCloseWaitLimit), the seats are filled.
+    void awaitCloseThenFill(float dt);
+    void fillSeatsAndStart();
     void placeOnSlot(int seat, const PlayerInfo& info);
     // Leaves the room and the service and returns to the setup screen (now, or after 0.5 s).
     void leaveToSetup(bool afterPress);
@@ -85,6 +88,8 @@ private:
     bool isConnected = false;
     bool isJoined = false;
     bool startDecided = false;
+    bool awaitingClose = false;  // decided; the members are read once the room's close is back
+    float closeWaited = 0;
     bool leaving = false;
     bool joinRetryPending = false;
     bool connectRetryPending = false;

@@ -30,7 +30,7 @@ struct Player {
 struct Room {
     std::string name;
     int maxPlayers = 0;
-    bool open = false;
+    bool open = false;  // as last received from the room's stream, also after a local setRoomOpen
     bool visible = false;
     int masterClientNr = 0;
     std::vector<Player> players;  // ordered by player number

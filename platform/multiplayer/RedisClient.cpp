@@ -492,9 +492,10 @@ void RedisClient::setRoomVisible(bool visible) {
     setAttribute("vis", visible ? "1" : "0");
 }
 
+// The open flag changes only when the change comes back through the room's stream: a member that
+// sees the room closed has also applied every join the room took before it closed.
 void RedisClient::setRoomOpen(bool open) {
     if (!inRoom_) return;
-    room_.open = open;
     setAttribute("open", open ? "1" : "0");
 }
 

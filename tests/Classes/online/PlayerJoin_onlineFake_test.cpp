@@ -73,8 +73,8 @@ TEST_F(PlayerJoinOnlineFakeTest, MembersPastTheSeatsAreRefusedAndRobotsTakeOnlyT
     setuptest::frames(2);
     ASSERT_TRUE(shows("P3"));
     EXPECT_FALSE(shows("P7"));
-    // The robot moment 20 s after the join; the board would open 0.8 s later.
-    setuptest::frames(60 * 20 + 30);
+    // The robot moment 20 s after the join; the board would open 0.5 s after the close is back.
+    setuptest::frames(60 * 20 + 15);
     ASSERT_TRUE(room->isStartDecided());
     EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{2, 4}));
     EXPECT_EQ(NetworkLogic::getInstance()->players[3].playerName, "P3");
@@ -89,6 +89,32 @@ TEST_F(PlayerJoinOnlineFakeTest, MembersPastTheSeatsAreRefusedAndRobotsTakeOnlyT
     EXPECT_LT(closeAt, maxAt);
     ASSERT_EQ(fake->raised.size(), 2u);  // the profile, then the start
     EXPECT_EQ(fake->raised[1].code, NetworkLogic::EVENT_START_PLAY_AREA);
+}
+
+// A join the room took just before it closed can reach this device after its start decision: the
+// members are read only once the close itself has come back, so that join is a member here too.
+TEST_F(PlayerJoinOnlineFakeTest, AJoinThatComesBackBeforeTheCloseIsAMemberNotARobot) {
+    PlayerJoin_online* room = openRoom(4);
+    fake->listener.onConnectResult(kOk, "", "local", "test");
+    setuptest::frames(1);
+    fake->enterRoom("r", 4, 2);
+    fake->room.open = true;
+    fake->listener.onJoinRandomRoomResult(1, {}, {}, kOk, "");
+    setuptest::frames(2);
+    setuptest::frames(60 * 20);
+    ASSERT_TRUE(room->isStartDecided());
+    EXPECT_EQ(count("open 0"), 1);
+    // Longer than any fixed settling time: while the close is not back, no seat is filled.
+    setuptest::frames(45);
+    EXPECT_TRUE(room->getRobotSeats().empty());
+    Player late;
+    late.number = 3;
+    late.name = "Android";
+    fake->room.players.push_back(late);
+    fake->room.open = false;
+    setuptest::frames(2);
+    EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{4}));
+    EXPECT_FALSE(NetworkLogic::getInstance()->players[3].isRobot);
 }
 
 }  // namespace
