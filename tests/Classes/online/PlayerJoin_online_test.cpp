@@ -139,8 +139,9 @@ TEST_F(PlayerJoinOnlineTest, TheRobotMomentClosesTheRoomFillsTheFreeSeatsAndTell
     // 20 s after the join the countdown reads 00:10: the robot moment.
     ASSERT_TRUE(until([&] { return room->isStartDecided(); }, 60 * 25));
     EXPECT_EQ(room->getCountdown(), 10);
-    // The robots come once the closed room has settled, before the board opens.
-    ASSERT_TRUE(until([&] { return !room->getRobotSeats().empty(); }, 25));
+    // The robots come once the room's close has come back from the server, before the board opens.
+    ASSERT_TRUE(until([&] { return !room->getRobotSeats().empty(); }, 150, 2));
+    EXPECT_FALSE(local().getCurrentRoomInfo().isOpen);
     EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{3, 4}));
     ASSERT_TRUE(until([&] { return peer->startPlayAreaReceived; }, 3000, 2));
     // The close went out before the start event.
