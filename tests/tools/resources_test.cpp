@@ -343,3 +343,44 @@ TEST(BoardPictures, SnakesAndLaddersSquaresLaddersAndSnakesLieOnTheBoard) {
         for (int i = 0; i < snake.pointCount; ++i) EXPECT_TRUE(opaque(snake.points[i])) << "snake " << snake.head;
     }
 }
+
+namespace {
+
+// How far two pictures of one size are apart: the share of their pixels that differ clearly.
+double differingShare(const Picture& a, const Picture& b) {
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int gap = 0;
+        for (int c = 0; c < 3; ++c) gap = std::max(gap, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        if (gap > 40) ++differ;
+    }
+    return double(differ) / double(a.rgba.size() / 4);
+}
+
+}  // namespace
+
+// A player picks a country by its flag: each is its own design. Two countries fly the same
+// red-over-white bands, and are told apart by their names beside the flag.
+TEST(FlagPictures, EachCountrysFlagLooksUnlikeEveryOther) {
+    std::vector<std::string> countries;
+    {
+        std::ifstream in(LUDO_SOURCE_DIR "/tools/countries.txt");
+        for (std::string line; std::getline(in, line);) countries.push_back(line);
+    }
+    ASSERT_EQ(countries.size(), 194u);
+    const std::pair<std::string, std::string> kSameInRealLife[] = {{"Indonesia", "Monaco"}};
+    std::vector<Picture> flags(countries.size());
+    for (size_t k = 0; k < countries.size(); ++k)
+        ASSERT_TRUE(flags[k].load(kResources / ("MN_Flag_" + std::to_string(k) + ".png"))) << countries[k];
+    for (size_t a = 0; a < flags.size(); ++a) {
+        for (size_t b = a + 1; b < flags.size(); ++b) {
+            bool twins = false;
+            for (const auto& pair : kSameInRealLife)
+                twins |= (countries[a] == pair.first && countries[b] == pair.second);
+            if (twins) continue;
+            // The smallest real differences (a star, an emblem, a shade of blue) cover a few
+            // hundredths of the flag.
+            EXPECT_GT(differingShare(flags[a], flags[b]), 0.015) << countries[a] << " and " << countries[b];
+        }
+    }
+}

@@ -15,6 +15,7 @@ namespace artgen {
 struct RecipeContext {
     TextPainter& text;
     const std::vector<std::string>& countries;  // flag index -> country name
+    const std::vector<std::string>& flags;      // flag index -> its design (flags.txt); index 0 has none
     const std::vector<std::string>& rulePages;  // page text, first line the heading
     std::string error;                          // set by a recipe that cannot draw its picture
 };

@@ -1,26 +1,15 @@
 // Flags, country names, avatars and the photo frames and windows of the
-// profile screens. Flags are made-up stripe patterns (one per index, always
-// the same) carrying their index; the name picture spells the country.
+// profile screens. Each flag is its country's simple design (flags.txt); the
+// name picture spells the country.
 #include <cmath>
 
+#include "Flags.h"
 #include "Palette.h"
 #include "Recipes.h"
 
 namespace artgen {
 
 namespace {
-
-const Color kFlagColours[] = {rgb(206, 17, 38),  rgb(255, 255, 255), rgb(0, 56, 147),  rgb(0, 122, 61),
-                              rgb(252, 209, 22), rgb(20, 20, 20),    rgb(255, 130, 0), rgb(90, 170, 230),
-                              rgb(130, 20, 60)};
-
-Color flagColour(Random& rnd, int avoid1, int avoid2, int& picked) {
-    const int n = static_cast<int>(std::size(kFlagColours));
-    int k = rnd.range(0, n - 1);
-    while (k == avoid1 || k == avoid2) k = (k + 1) % n;
-    picked = k;
-    return kFlagColours[k];
-}
 
 void flag(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
@@ -29,51 +18,11 @@ void flag(Image& img, const ManifestItem& item, RecipeContext& ctx) {
         // The neutral "international" choice: a globe on blue.
         img.clear(rgb(30, 100, 200));
         drawGlyph(img, "globe", {w / 2, h / 2}, h * 0.9f, rgb(255, 255, 255));
-    } else {
-        Random rnd(hashName("flag") + static_cast<uint64_t>(index) * 7919u);
-        int a = -1, b = -1, c = -1;
-        const Color c1 = flagColour(rnd, -1, -1, a);
-        const Color c2 = flagColour(rnd, a, -1, b);
-        const Color c3 = flagColour(rnd, b, a, c);
-        switch (index % 6) {
-            case 0:  // three horizontal stripes
-                fillRoundRect(img, {0, 0, w, h / 3 + 1}, 0, c1);
-                fillRoundRect(img, {0, h / 3, w, 2 * h / 3 + 1}, 0, c2);
-                fillRoundRect(img, {0, 2 * h / 3, w, h}, 0, c3);
-                break;
-            case 1:  // three vertical stripes
-                fillRoundRect(img, {0, 0, w / 3 + 1, h}, 0, c1);
-                fillRoundRect(img, {w / 3, 0, 2 * w / 3 + 1, h}, 0, c2);
-                fillRoundRect(img, {2 * w / 3, 0, w, h}, 0, c3);
-                break;
-            case 2:  // two stripes and a triangle at the hoist
-                fillRoundRect(img, {0, 0, w, h / 2 + 1}, 0, c1);
-                fillRoundRect(img, {0, h / 2, w, h}, 0, c2);
-                fillPolygon(img, {{0, 0}, {w * 0.42f, h / 2}, {0, h}}, c3);
-                break;
-            case 3:  // a cross shifted to the hoist
-                img.clear(c1);
-                fillRoundRect(img, {w * 0.28f, 0, w * 0.42f, h}, 0, c2);
-                fillRoundRect(img, {0, h * 0.4f, w, h * 0.6f}, 0, c2);
-                break;
-            case 4:  // a disc on a plain field
-                img.clear(c1);
-                fillCircle(img, {w * 0.45f, h / 2}, h * 0.3f, c2);
-                break;
-            default:  // a star in a diagonal split
-                img.clear(c1);
-                fillPolygon(img, {{w, 0}, {w, h}, {0, h}}, c2);
-                drawStar(img, {w * 0.28f, h * 0.32f}, h * 0.22f, c3);
-                break;
-        }
+    } else if (index < 0 || index >= static_cast<int>(ctx.flags.size()) ||
+               !paintFlag(img, ctx.flags[index], ctx.error)) {
+        if (ctx.error.empty()) ctx.error = "no flag design for flag " + std::to_string(index);
+        return;
     }
-    // The index, small in a corner, so every one of the 194 pictures differs.
-    TextStyle s;
-    s.size = h * 0.3f;
-    s.color = rgb(255, 255, 255);
-    s.outline = 1.5f;
-    s.outlineColor = rgb(0, 0, 0);
-    ctx.text.draw(img, std::to_string(index), {w - 2, h - 1}, {1, 1}, s, w * 0.5f, h * 0.4f);
     strokeRoundRect(img, {0, 0, w, h}, 2, 1.5f, rgb(0, 0, 0, 120));
 }
 

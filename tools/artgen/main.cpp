@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Flags.h"
 #include "Manifest.h"
 #include "Output.h"
 #include "Particles.h"
@@ -85,10 +86,14 @@ std::vector<std::string> readPages(const fs::path& path) {
     return pages;
 }
 
+struct Shared;
+bool readFlags(const fs::path& path, Shared& shared);
+
 struct Shared {
     Options options;
     artgen::RecipeTable recipes;
     std::vector<std::string> countries;
+    std::vector<std::string> flags;
     std::vector<std::string> rulePages;
     std::mutex errorMutex;
     std::vector<std::string> errors;
@@ -99,6 +104,25 @@ struct Shared {
     }
 };
 
+// Every country of countries.txt (but the first, "International") has its design in flags.txt.
+bool readFlags(const fs::path& path, Shared& shared) {
+    std::string text;
+    for (const std::string& line : readLines(path)) text += line + "\n";
+    const std::map<std::string, std::string> designs = artgen::parseFlagDesigns(text);
+    shared.flags.assign(shared.countries.size(), "");
+    bool ok = true;
+    for (size_t k = 1; k < shared.countries.size(); ++k) {
+        const auto it = designs.find(shared.countries[k]);
+        if (it == designs.end()) {
+            std::fprintf(stderr, "artgen: no flag design for %s in %s\n", shared.countries[k].c_str(), path.c_str());
+            ok = false;
+        } else {
+            shared.flags[k] = it->second;
+        }
+    }
+    return ok;
+}
+
 void makeItem(const artgen::ManifestItem& item, Shared& shared, artgen::TextPainter& text) {
     const artgen::ManifestEntry& e = *item.entry;
     const std::string path = (fs::path(shared.options.out) / item.name).string();
@@ -106,7 +130,7 @@ void makeItem(const artgen::ManifestItem& item, Shared& shared, artgen::TextPain
     bool ok = true;
     if (e.kind == "picture") {
         artgen::Image img(e.width, e.height);
-        artgen::RecipeContext ctx{text, shared.countries, shared.rulePages, {}};
+        artgen::RecipeContext ctx{text, shared.countries, shared.flags, shared.rulePages, {}};
         shared.recipes.at(e.recipe)(img, item, ctx);
         if (text.failed()) ctx.error = "cannot open the caption font in " + shared.options.fonts;
         if (!ctx.error.empty()) {
@@ -186,6 +210,7 @@ int main(int argc, char** argv) {
     const fs::path dataDir = fs::path(o.manifest).parent_path();
     shared.recipes = artgen::allRecipes();
     shared.countries = readLines(dataDir / "countries.txt");
+    if (!readFlags(dataDir / "flags.txt", shared)) return 1;
     shared.rulePages = readPages(dataDir / "rules.txt");
 
     std::vector<artgen::ManifestItem> items;
