@@ -123,6 +123,7 @@ public:
     engine::Layer* resultLayer = nullptr;
     engine::Sprite* resultPanel = nullptr;
     engine::Sprite* rankBadge[ludo::kSlots] = {};
+    float resultRowStep = 100;  // how far apart the result rows are
     engine::Sprite* rankToken[ludo::kSlots] = {};
     engine::Sprite* rankResult[ludo::kSlots] = {};
     engine::Label* rankName[ludo::kSlots] = {};

@@ -136,6 +136,7 @@ void PlayArea_5_PL::decorate() {
         }
     }
     // Result rows 80 units apart from 580 down; remove-player rows by the board's own step.
+    resultRowStep = 80;
     for (int r = 1; r < ludo::kSlots; ++r) {
         const float y = 580.0f - 80.0f * (r - 1);
         if (rankBadge[r]) rankBadge[r]->setPosition(100, y);

@@ -2,10 +2,12 @@
 // share, the remove-player popup in two stages, the delayed navigation, sharing a screenshot
 // and the interstitial after each finished colour.
 #include <cstdio>
+#include <vector>
 
 #include "shell/CommanBridge.h"
 #include "shell/GameGlobals.h"
 #include "boards/PlayArea.h"
+#include "boards/ResultRows.h"
 #include "boards/SettingPanel.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/FileUtils.h"
@@ -69,14 +71,9 @@ void PlayArea::CreatePopup() {
     const int rows = TotalNoPlayer < ludo::kSlots ? TotalNoPlayer : ludo::kSlots - 1;
     for (int r = 1; r <= rows; ++r) {
         const float y = 560 - 100 * (r - 1);
-        rankBadge[r] = addSprite(resultPanel, "_sp_taj_7.png", 100, y);
-        rankBadge[r]->setScale(0.8f);
-        if (auto* number = engine::Label::createWithTTF(std::to_string(r), "ARLRDBD.ttf", 32)) {
-            number->setTextColor(engine::Color4B(255, 255, 255, 255));
-            number->enableOutline(engine::Color4B(226, 56, 1, 255), 3);
-            number->setPosition(69, 30);
-            rankBadge[r]->addChild(number);
-        }
+        rankBadge[r] = resultrows::makePlaceBadge(r);
+        rankBadge[r]->setPosition(100, y);
+        resultPanel->addChild(rankBadge[r]);
         rankToken[r] = addSprite(resultPanel, numbered("cookery_%d.png", r), 180, y - 10);
         rankName[r] = addName(resultPanel, Player_name_color_wice[r], 210, y - 10, 200);
         rankResult[r] = addSprite(resultPanel, r == rows ? "loser.png" : "winner.png", 420, y - 10);
@@ -95,6 +92,11 @@ void PlayArea::DisplayPopup() {
     state.isGameOver = true;
     if (settingPanel) settingPanel->disableAll();
     resultShown = true;
+    // The rows still shown, centred between the title and the buttons.
+    std::vector<std::vector<engine::Node*>> rows;
+    for (int r = 1; r < ludo::kSlots; ++r)
+        if (rankToken[r] && rankToken[r]->isVisible()) rows.push_back({rankToken[r], rankBadge[r], rankName[r], rankResult[r]});
+    resultrows::centre(rows, resultrows::kRowsMiddle, resultRowStep);
     const float delay = 11 * dice_speed;
     resultLayer->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                                     engine::CallFunc::create([this] { resultLayer->setScale(1); })));

@@ -109,6 +109,7 @@ private:
     engine::Sprite* resultDim = nullptr;
     engine::Sprite* resultPanel = nullptr;
     engine::Sprite* rankToken[snakerules::kSlots] = {};
+    engine::Sprite* winnerBadge = nullptr;  // the place ribbon of the first row
     engine::Label* rankName[snakerules::kSlots] = {};
     engine::Sprite* rankResult[snakerules::kSlots] = {};
     engine::Sprite* homeButton = nullptr;

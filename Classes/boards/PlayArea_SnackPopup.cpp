@@ -1,6 +1,7 @@
 // The end of a Snakes & Ladders game: the win, the result list, the statistics of a game
 // against the computer, the result popup and its home, retry and share buttons.
 #include <cstdio>
+#include <vector>
 
 #include "shell/CommanBridge.h"
 #include "shell/Database.h"
@@ -9,6 +10,7 @@
 #include "setup/LevelScreen_computer.h"
 #include "setup/LevelScreen_multiplayer.h"
 #include "boards/PlayArea_Snack.h"
+#include "boards/ResultRows.h"
 #include "boards/SettingPanel.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -71,6 +73,9 @@ void PlayArea_Snack::CreatePopup() {
             setRowName(row, Player_name_color_wice[row]);
         }
         if (row == 1) {
+            winnerBadge = resultrows::makePlaceBadge(1);
+            winnerBadge->setPosition(100, y);
+            resultPanel->addChild(winnerBadge);
             rankResult[row] = Sprite::create("winner.png");
             if (rankResult[row]) {
                 rankResult[row]->setAnchorPoint(Vec2(0, 0.5f));
@@ -147,6 +152,11 @@ void PlayArea_Snack::DisplayPopup() {
     isGameOver = true;
     if (settingPanel) settingPanel->disableAll();
     resultShown = true;
+    // Centred between the title and the buttons.
+    std::vector<std::vector<Node*>> rows;
+    for (int row = 1; row <= TotalNoPlayer && row <= kSeats; ++row)
+        rows.push_back({rankToken[row], rankName[row], rankResult[row], row == 1 ? winnerBadge : nullptr});
+    resultrows::centre(rows, resultrows::kRowsMiddle, 100);
     const float delay = 11 * dice_speed;
     resultLayer->runAction(
         Sequence::create(DelayTime::create(delay), CallFunc::create([this] { resultLayer->setScale(1); })));

@@ -112,6 +112,7 @@ public:
     void menuEditProfileCallback(engine::Ref* sender);
     void pictureSelectedCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void countrySelected(int index);
+    void showCountryList(bool open);
     void StartEditBox();
     void EndEditBox();
     void editBoxEditingDidBegin(engine::ui::EditBox*) override {}

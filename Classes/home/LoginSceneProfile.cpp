@@ -58,6 +58,12 @@ void LoginScene::createEditPlayerPopup() {
     LayerColor* popup = addPopupContainer(this);
     editPlayerPopup = popup;
 
+    // The editor's own panel, under everything it shows, its title pinned on the top edge.
+    if (Sprite* panel = Sprite::create("EP_popup.png")) {
+        panel->setPosition(designPoint(320, 576));
+        panel->setScale(layoutScale());
+        popup->addChild(panel);
+    }
     if (Sprite* title = Sprite::create("EP_your_country.png")) {
         title->setPosition(designPoint(320, 1090));
         title->setScale(layoutScale());
@@ -91,7 +97,8 @@ void LoginScene::createEditPlayerPopup() {
     countryPanel->setScale(0);
     popup->addChild(countryPanel, 110);
     countryListView = ui::ListView::create();
-    styleList(countryListView, Vec2(30, 5), Size(530, 380), Color3B::GREEN, 20);
+    // Inside the popup's border, below the country plate that overlaps the popup's top edge.
+    styleList(countryListView, Vec2(30, 12), Size(530, 340), Color3B::GREEN, 20);
     countryPanel->addChild(countryListView);
     for (int i = 0; i < kCountryCount; ++i) {
         ui::ImageView* row = ui::ImageView::create("EP_List_Panel.png");
@@ -257,8 +264,14 @@ void LoginScene::showEditPlayerPopup(bool) {
     const bool loggedIn = FacebookBridge::getInstance()->isLogin();
     logoutItem->setScale(loggedIn ? layoutScale() : 0);
     loginItem->setScale(loggedIn ? 0 : layoutScale());
-    countryPanel->setScale(0);
+    showCountryList(false);
     editPlayerPopup->setScale(1);
+}
+
+// The open list takes the picture panel's place, so the two never show over each other.
+void LoginScene::showCountryList(bool open) {
+    countryPanel->setScale(open ? layoutScale() : 0);
+    if (avatarPanel) avatarPanel->setVisible(!open);
 }
 
 void LoginScene::countrySelected(int index) {
@@ -267,7 +280,7 @@ void LoginScene::countrySelected(int index) {
     if (ui::CheckBox* picked = rowCheck(countryListView, index)) picked->setSelected(true);
     selectedCountry = index;
     showCountryOn(countryItem, selectedCountry);
-    countryPanel->setScale(0);
+    showCountryList(false);
 }
 
 void LoginScene::pictureSelectedCallback(Ref* sender, Widget::TouchEventType type) {
@@ -339,10 +352,10 @@ void LoginScene::menuEditProfileCallback(Ref* sender) {
         case 102:  // the flag list opens and closes
             if (countryPanel->getScale() == 0) {
                 countryListView->jumpToItem(selectedCountry);
-                countryPanel->setScale(layoutScale());
+                showCountryList(true);
                 if (editingLabel) EndEditBox();
             } else {
-                countryPanel->setScale(0);
+                showCountryList(false);
             }
             break;
         case 103:

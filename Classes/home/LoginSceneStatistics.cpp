@@ -40,7 +40,8 @@ void LoginScene::createPlayerStaticticPopup() {
     LayerColor* popup = addPopupContainer(this);
     playerStaticticPopup = popup;
 
-    addPicture(popup, "PS_Statistics.png", 320, 1042);
+    // The title banner hangs over the panel's top edge, so it is drawn over the panel.
+    if (Sprite* title = addPicture(popup, "PS_Statistics.png", 320, 1042)) title->setLocalZOrder(10);
     addPicture(popup, "PS_player_photo_back.png", 135, 895, true);
     statisticPhoto = addPicture(popup, "Dummy_photo_0.png", 135, 895);
     fitToSize(statisticPhoto, 109, 131);

@@ -29,6 +29,7 @@ struct Piece {
     std::string name;  // the text, or the button's picture
     Box box;
     bool isText = false;
+    int layer = 0;  // how many dimmed veils lie under it: a popup's texts are not over what it dims
 };
 
 bool isButton(const std::string& cls) {
@@ -44,8 +45,13 @@ std::string pictureOf(const Json& n) {
     return n.get("class").to_str();
 }
 
-// Shown, not faded out, inside every clip above it.
-void collect(const Json& n, const Box& clip, std::vector<Piece>& out) {
+bool coversWindow(const Box& b, const Box& window) {
+    return b.left <= window.left + 1 && b.top <= window.top + 1 && b.right >= window.right - 1 &&
+           b.bottom >= window.bottom - 1;
+}
+
+// Shown, not faded out, inside every clip above it; `veils` counts the window-wide dims drawn so far.
+void collect(const Json& n, const Box& clip, const Box& window, int& veils, std::vector<Piece>& out) {
     if (!n.is<picojson::object>() || !n.get("shown").is<bool>() || !n.get("shown").get<bool>()) return;
     if (n.get("opacity").is<double>() && n.get("opacity").get<double>() == 0) return;
     const auto& b = n.get("box").get<picojson::array>();
@@ -54,14 +60,18 @@ void collect(const Json& n, const Box& clip, std::vector<Piece>& out) {
     const std::string cls = n.get("class").to_str();
     const Box seen = own.cut(clip);
     const bool text = cls == "Label" && n.get("text").is<std::string>() && !n.get("text").get<std::string>().empty();
+    const std::string picture = n.get("texture").is<std::string>() ? n.get("texture").get<std::string>() : "";
+    const bool dims = (cls == "LayerColor" && n.get("opacity").get<double>() >= 120) || picture == "BG_BLACK.png" ||
+                      picture == "RP_BG.png";
+    if (dims && coversWindow(own, window)) ++veils;
     if ((text || isButton(cls)) && !seen.empty()) {
         // What a clip hides is not on the screen; what sticks out of a clip is not either.
-        out.push_back({text ? n.get("text").get<std::string>() : pictureOf(n), seen, text});
+        out.push_back({text ? n.get("text").get<std::string>() : pictureOf(n), seen, text, veils});
     }
     const Box inner = clipsChildren(cls) ? seen : clip;
     if (clipsChildren(cls) && inner.empty()) return;
     if (n.get("children").is<picojson::array>())
-        for (const Json& c : n.get("children").get<picojson::array>()) collect(c, inner, out);
+        for (const Json& c : n.get("children").get<picojson::array>()) collect(c, inner, window, veils, out);
 }
 
 // Pieces that may break a rule, with the reason, by the screen's file name ("*" for every screen).
@@ -106,7 +116,8 @@ protected:
         const auto& window = dump.get("window").get<picojson::array>();
         const Box screen{0, 0, window[0].get<double>(), window[1].get<double>()};
         std::vector<Piece> pieces;
-        collect(dump.get("root"), {-1e6, -1e6, 1e6, 1e6}, pieces);
+        int veils = 0;
+        collect(dump.get("root"), {-1e6, -1e6, 1e6, 1e6}, screen, veils, pieces);
         ASSERT_TRUE(dump.get("root").is<picojson::object>());
         for (const Piece& p : pieces) {
             const Box& b = p.box;
@@ -119,7 +130,7 @@ protected:
         for (size_t i = 0; i < pieces.size(); ++i) {
             for (size_t j = i + 1; j < pieces.size(); ++j) {
                 const Piece &a = pieces[i], &c = pieces[j];
-                if (!a.isText || !c.isText) continue;
+                if (!a.isText || !c.isText || a.layer != c.layer) continue;
                 // A pixel or two of the glyphs' boxes may touch: what counts is ink over ink.
                 const Box both = a.box.cut(c.box);
                 if (both.right - both.left < 3 || both.bottom - both.top < 3) continue;
@@ -275,6 +286,15 @@ TEST_F(ScreenWalkTest, TheResultOfEachKindOfGame) {
     press("LV_Play.png", 2);
     playToTheEnd();
     visit("61_result_snakes_3_players");
+
+    std::filesystem::remove_all(dataDir_);
+    start(26);
+    reachHome();
+    press("MN_GameType_2_", 2);
+    press("button_6player", 0.5);
+    press("LV_Play.png", 2);
+    playToTheEnd();
+    visit("62_result_ludo_6_players");
 }
 
 }  // namespace

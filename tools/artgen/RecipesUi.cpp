@@ -108,13 +108,16 @@ void dim(Image& img, const ManifestItem& item, RecipeContext&) {
     img.clear(rgb(0, 0, 0, item.intArg("alpha", 160)));
 }
 
+// A banner; with top= (a share of the height) it hangs in the picture's lower part, so that
+// a title placed above a panel reaches down over the panel's edge.
 void ribbon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
-    const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
+    const float w = static_cast<float>(img.width());
+    const float y0 = img.height() * item.floatArg("top", 0.0f), h = img.height() - y0;
     const Color c = colourArg(item, "colour", palette::kAccent);
-    fillPolygon(img, {{0, h * 0.15f}, {w, h * 0.15f}, {w - h * 0.3f, h * 0.5f}, {w, h * 0.85f}, {0, h * 0.85f},
-                      {h * 0.3f, h * 0.5f}}, darker(c, 0.35f));
-    glossyRoundRect(img, {h * 0.3f, 0, w - h * 0.3f, h}, h * 0.2f, c);
-    ctx.text.draw(img, item.arg("caption"), {w * 0.5f, h * 0.5f}, {0.5f, 0.5f}, captionStyle(h * 0.45f), w - h, h);
+    fillPolygon(img, {{0, y0 + h * 0.15f}, {w, y0 + h * 0.15f}, {w - h * 0.3f, y0 + h * 0.5f}, {w, y0 + h * 0.85f},
+                      {0, y0 + h * 0.85f}, {h * 0.3f, y0 + h * 0.5f}}, darker(c, 0.35f));
+    glossyRoundRect(img, {h * 0.3f, y0, w - h * 0.3f, y0 + h}, h * 0.2f, c);
+    ctx.text.draw(img, item.arg("caption"), {w * 0.5f, y0 + h * 0.5f}, {0.5f, 0.5f}, captionStyle(h * 0.45f), w - h, h);
 }
 
 void divider(Image& img, const ManifestItem& item, RecipeContext& ctx) {
