@@ -144,9 +144,9 @@ TEST_F(PlayerJoinOnlineTest, TheRobotMomentClosesTheRoomFillsTheFreeSeatsAndTell
     EXPECT_FALSE(local().getCurrentRoomInfo().isOpen);
     EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{3, 4}));
     ASSERT_TRUE(until([&] { return peer->startPlayAreaReceived; }, 3000, 2));
-    // The close went out before the start event.
+    // The close went out before the start event; the seat count follows once the members are read.
     EXPECT_FALSE(peer->client().getCurrentRoom().open);
-    EXPECT_EQ(peer->client().getCurrentRoom().maxPlayers, 2);
+    EXPECT_TRUE(until([&] { return peer->client().getCurrentRoom().maxPlayers == 2; }, 3000, 2));
     for (int seat : {3, 4}) {
         EXPECT_TRUE(local().players[seat].isRobot) << seat;
         EXPECT_EQ(local().players[seat].playerNr, seat);
