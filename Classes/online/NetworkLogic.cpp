@@ -59,6 +59,7 @@ std::string readAppId() {
 std::unique_ptr<Client> realClient(Listener& listener, const std::string& appId, const std::string& appVersion) {
     RedisClientConfig config;
     config.server = engine::SettingsStore::getInstance().getStringForKey("MultiplayerServer");
+    config.caFile = engine::SettingsStore::getInstance().getStringForKey("MultiplayerCAFile");
     config.appId = appId;
     config.appVersion = appVersion;
     return createRedisClient(listener, config);

@@ -38,6 +38,14 @@ std::string StreamEntry::field(const std::string& name) const {
 
 RedisClient::RedisClient(Listener& listener, const RedisClientConfig& config)
     : listener_(listener), config_(config), ns_(config.appId + "/" + config.appVersion) {
+    if (config_.server.empty()) {
+        address_ = defaultLocalAddress();
+        addressOk_ = true;
+    } else {
+        addressOk_ = ServerAddress::parse(config_.server, address_);
+    }
+    address_.caFile = config_.caFile;
+    gateway_ = address_.isGateway;
     commandThread_ = std::thread([this] { commandLoop(); });
     readerThread_ = std::thread([this] { readerLoop(); });
 }
@@ -101,24 +109,25 @@ bool RedisClient::connect(const std::string& userId, const std::string& userName
     if (state_ != ClientState::Disconnected) return false;
     userId_ = userId;
     userName_ = userName;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        helloUserId_ = userId;
+        helloUserName_ = userName;
+    }
     state_ = ClientState::Connecting;
     disconnecting_ = false;
     submit([this] {
         std::string error;
-        ServerAddress address;
         const bool isDefault = config_.server.empty();
-        if (isDefault) {
-            address = defaultLocalAddress();
-        } else if (!ServerAddress::parse(config_.server, address)) {
-            error = "MultiplayerServer \"" + withoutCredentials(config_.server) + "\" is neither redis://host:port nor unix:/path";
-        }
+        if (!addressOk_)
+            error = "MultiplayerServer \"" + withoutCredentials(config_.server) +
+                    "\" is none of ludo://host:port, ludos://host:port, redis://host:port, unix:/path";
         bool ok = error.empty();
         if (ok) {
-            address_ = address;
             ok = openConnection(cmd_, error);
             if (!ok && isDefault && config_.startLocalServer) {
                 std::string startError;
-                ok = startLocalServer(address, startError) && openConnection(cmd_, error);
+                ok = startLocalServer(address_, startError) && openConnection(cmd_, error);
                 if (!ok && !startError.empty()) error = startError;
             }
         }
@@ -175,7 +184,7 @@ void RedisClient::disconnect() {
         if (wasInRoom || ctx_.active) {
             if (ctx_.active) {
                 Reply reply;
-                call({"FCALL", "ludo_leave", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret, "0"}, reply, true);
+                call(seatRequest("LEAVE", ctx_.base, ctx_.nr, ctx_.secret, {"0"}), reply, true);
             }
             leaveRoomContext();
         }
@@ -315,8 +324,7 @@ bool RedisClient::opLeaveRoom(bool willComeBack) {
             // A disconnect that follows gives the seat up: a player who backed out holds none.
             const bool keep = willComeBack && !disconnecting_;
             Reply reply;
-            if (!call({"FCALL", "ludo_leave", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret, keep ? "1" : "0"},
-                      reply, true)) {
+            if (!call(seatRequest("LEAVE", ctx_.base, ctx_.nr, ctx_.secret, {keep ? "1" : "0"}), reply, true)) {
                 code = kErrorConnectionLost;
                 text = "leave not confirmed: the server could not be reached";
             } else if (reply.isError()) {
@@ -361,7 +369,7 @@ void RedisClient::applyProps(Properties& base, std::map<std::string, Pending>& p
 
 void RedisClient::writeProps(char target, const Properties& props) {
     if (!inRoom_ || props.empty()) return;
-    std::vector<std::string> args = {"FCALL", "ludo_props", "1", base_, "", "", "", std::string(1, target)};
+    std::vector<std::string> args;  // key, value, key, value...
     std::vector<std::string> keys;
     for (const auto& [key, value] : props) {
         const std::string encoded = value.encode();
@@ -386,11 +394,9 @@ void RedisClient::writeProps(char target, const Properties& props) {
     const uint64_t session = session_;
     submit([this, args, keys, target, session]() mutable {
         if (!ctx_.active || ctx_.session != session) return;
-        args[4] = std::to_string(ctx_.nr);
-        args[5] = ctx_.secret;
-        args[6] = std::to_string(++seq_);
+        args.insert(args.begin(), {std::to_string(++seq_), std::string(1, target)});
         Reply reply;
-        if (!call(args, reply, true)) return;
+        if (!call(seatRequest("PROPS", ctx_.base, ctx_.nr, ctx_.secret, std::move(args)), reply, true)) return;
         if (reply.isError()) {
             const std::string text = reply.str;
             post([this, target, keys, text, session] {
@@ -442,10 +448,9 @@ bool RedisClient::raise(uint8_t code, const EventContent& content, const std::st
     submit([this, code, data, onceKey, session] {
         if (!ctx_.active || ctx_.session != session) return;
         Reply reply;
-        std::vector<std::string> args = {"FCALL", "ludo_raise", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret,
-                                         std::to_string(++seq_), std::to_string(code), data};
-        if (!onceKey.empty()) args.push_back(onceKey);
-        if (!call(args, reply, true)) return;
+        std::vector<std::string> tail = {std::to_string(++seq_), std::to_string(code), data};
+        if (!onceKey.empty()) tail.push_back(onceKey);
+        if (!call(seatRequest("RAISE", ctx_.base, ctx_.nr, ctx_.secret, std::move(tail)), reply, true)) return;
         if (reply.isError()) {
             const std::string text = reply.str;
             post([this, text] {
@@ -467,9 +472,8 @@ void RedisClient::setAttribute(const std::string& field, const std::string& valu
     submit([this, field, value, session] {
         if (!ctx_.active || ctx_.session != session) return;
         Reply reply;
-        if (!call({"FCALL", "ludo_attr", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret, std::to_string(++seq_),
-                   field, value},
-                  reply, true))
+        if (!call(seatRequest("ATTR", ctx_.base, ctx_.nr, ctx_.secret, {std::to_string(++seq_), field, value}), reply,
+                  true))
             return;
         if (reply.isArray() && reply.elements.size() == 2) ctx_.maxPlayers = static_cast<int>(reply.elements[1].number());
         // Every device of a waiting room closes it; only the master client's change counts.

@@ -15,7 +15,11 @@
 namespace platform::multiplayer {
 
 struct RedisClientConfig {
-    std::string server;          // "redis://host:port" or "unix:/path"; empty: this user's local server
+    // "ludo://host:port" or "ludos://host:port" (the room gateway, in TLS checked against caFile),
+    // "redis://[user:password@]host:port" or "unix:/path" (Redis on a private network); empty: this
+    // user's local server.
+    std::string server;
+    std::string caFile;
     std::string appId = "00000000-0000-0000-0000-000000000000";
     std::string appVersion = "1.0";
     bool startLocalServer = true;  // with no server set and none answering, start one

@@ -35,8 +35,6 @@ struct Snapshot {
     std::string replayFrom;
 };
 
-// Whether stream id `a` ("ms-seq") comes after `b`.
-bool streamIdAfter(const std::string& a, const std::string& b);
 
 class RedisClient final : public Client, public RedisClientControl {
 public:
@@ -101,6 +99,7 @@ private:
     struct ReadTarget {
         bool active = false;
         uint64_t session = 0;
+        std::string name;
         std::string base;
         int nr = 0;
         std::string secret;
@@ -168,10 +167,17 @@ private:
     std::atomic<int64_t> disconnectDeadline_{0};
     std::atomic<int64_t> dropUntil_{0};
     std::atomic<uint64_t> nextSession_{0};
+    std::string helloUserId_, helloUserName_;  // who the connections to the gateway say they are
 
     // ---- Command thread -------------------------------------------------------------------------
     void commandLoop();
-    bool openConnection(RedisConnection& connection, std::string& error);
+    // Through the gateway a connection first says who it is and, for a room, which seat it holds.
+    bool openConnection(RedisConnection& connection, std::string& error, const std::string& roomName = "",
+                        const std::string& token = "");
+    // One operation of the member's seat: a room function with the seat's number and secret, or the
+    // gateway's request, which knows the seat itself.
+    std::vector<std::string> seatRequest(const std::string& op, const std::string& base, int nr,
+                                         const std::string& secret, std::vector<std::string> tail) const;
     bool ensureFunctions(std::string& error);
     // One exchange; while in a room a dropped connection is re-opened until the member would count
     // as unseen. False when the server could not be reached in time.
@@ -187,7 +193,10 @@ private:
     void refreshRoomList();
     void postLost(uint64_t session, int code);
 
+    // Fixed at construction, before the workers start.
     ServerAddress address_;
+    bool addressOk_ = false;
+    bool gateway_ = false;
     RedisConnection cmd_;
     RoomContext ctx_;
     RoomContext keptSeat_;  // the seat the last leave kept, until the next join

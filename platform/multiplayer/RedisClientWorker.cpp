@@ -23,7 +23,8 @@ int errorCodeOf(const std::string& error) {
     static const std::pair<const char*, int> kCodes[] = {
         {"NOTFOUND", kErrorGameDoesNotExist}, {"EXISTS", kErrorGameExists},        {"FULL", kErrorGameFull},
         {"CLOSED", kErrorGameClosed},         {"SAMEUSER", kErrorJoinFailedSameUser}, {"BADSECRET", kErrorBadSecret},
-        {"INACTIVE", kErrorConnectionLost},   {"GAP", kErrorConnectionLost},
+        {"INACTIVE", kErrorConnectionLost},   {"GAP", kErrorConnectionLost},        {"NOTINROOM", kErrorConnectionLost},
+        {"UNREACHABLE", kErrorConnectionLost},
     };
     for (const auto& [word, code] : kCodes)
         if (error.rfind(word, 0) == 0) return code;
@@ -49,16 +50,51 @@ Properties decodeFlat(const Reply& flat) {
 
 }  // namespace
 
-bool RedisClient::openConnection(RedisConnection& connection, std::string& error) {
+bool RedisClient::openConnection(RedisConnection& connection, std::string& error, const std::string& roomName,
+                                 const std::string& token) {
     if (steadyMs() < dropUntil_) {
         error = "network down";
         return false;
     }
-    return connection.open(address_, config_.requestTimeoutMs, error);
+    if (!connection.open(address_, config_.requestTimeoutMs, error)) return false;
+    if (!gateway_) return true;
+    std::vector<std::string> hello = {"HELLO", ns_};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hello.push_back(helloUserId_);
+        hello.push_back(helloUserName_);
+    }
+    Reply reply;
+    if (!connection.command(hello, reply, error)) return false;
+    if (reply.isError()) {
+        error = "the gateway refused us: " + reply.str;
+        connection.close();
+        return false;
+    }
+    // A seat the gateway no longer knows shows in the next request's answer.
+    if (!roomName.empty() && !connection.command({"ATTACH", roomName, token}, reply, error)) return false;
+    return true;
 }
 
-// Only the private server this game started is ours to load; a shared server is the operator's.
+std::vector<std::string> RedisClient::seatRequest(const std::string& op, const std::string& base, int nr,
+                                                  const std::string& secret, std::vector<std::string> tail) const {
+    std::vector<std::string> out;
+    if (gateway_) {
+        out = {op};
+    } else {
+        static const std::map<std::string, std::string> kFunctions = {
+            {"LEAVE", "ludo_leave"}, {"PROPS", "ludo_props"}, {"ATTR", "ludo_attr"}, {"RAISE", "ludo_raise"},
+            {"BEAT", "ludo_beat"}};
+        out = {"FCALL", kFunctions.at(op), "1", base, std::to_string(nr), secret};
+    }
+    for (std::string& a : tail) out.push_back(std::move(a));
+    return out;
+}
+
+// Only the private server this game started is ours to load; a shared server is the operator's, and
+// the gateway loads them for its clients.
 bool RedisClient::ensureFunctions(std::string& error) {
+    if (gateway_) return true;
     if (config_.server.empty()) return installServerFunctions(cmd_, error) != FunctionsInstall::Failed;
     Reply reply;
     if (!cmd_.command({"FCALL", "ludo_version", "0"}, reply, error)) return false;
@@ -76,7 +112,7 @@ bool RedisClient::call(const std::vector<std::string>& args, Reply& reply, bool 
         int64_t deadline = lastGood_ + config_.unseenMs;
         if (!inRoom) deadline = steadyMs();
         if (disconnecting_) deadline = std::min<int64_t>(deadline, disconnectDeadline_);
-        if (cmd_.isOpen() || openConnection(cmd_, error)) {
+        if (cmd_.isOpen() || openConnection(cmd_, error, ctx_.active ? ctx_.name : "", ctx_.secret)) {
             if (cmd_.command(args, reply, error)) {
                 lastGood_ = steadyMs();
                 // Our private server restarted under us and lost the functions: load them and ask again.
@@ -150,7 +186,27 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
     int code = kOk;
     std::string text;
     bool reached = true;
-    if (kind == JoinKind::Create) {
+    // Through the gateway: the room's name and options; it adds who joins and keeps the secret.
+    const auto gatewayArgs = [&](const char* op) {
+        std::vector<std::string> args = createArgs(name);
+        args.resize(8);
+        args.insert(args.begin(), op);
+        return args;
+    };
+    if (gateway_ && kind != JoinKind::Rejoin) {
+        std::vector<std::string> args;
+        if (kind == JoinKind::Create) args = gatewayArgs("CREATE");
+        else if (kind == JoinKind::JoinOrCreate) args = gatewayArgs("JOINCREATE");
+        else if (kind == JoinKind::RandomOrCreate) args = gatewayArgs("MATCH");
+        else if (kind == JoinKind::Join) args = {"JOIN", name};
+        else args = {"RANDOM", std::to_string(maxPlayers)};
+        reached = call(args, reply, false);
+        if (reached && kind == JoinKind::Random && reply.isError() && reply.str.rfind("NOMATCH", 0) == 0) {
+            code = kErrorNoRandomMatch;
+            text = "no open room with " + std::to_string(maxPlayers) + " seats";
+            reply = Reply();
+        }
+    } else if (kind == JoinKind::Create) {
         std::vector<std::string> args = {"FCALL", "ludo_create", "1", roomBase(name)};
         for (std::string& a : createArgs(name)) args.push_back(std::move(a));
         reached = call(args, reply, false);
@@ -169,7 +225,9 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
             code = kErrorGameDoesNotExist;
             text = "no seat to rejoin in \"" + name + "\"";
         } else {
-            reached = call({"FCALL", "ludo_rejoin", "1", roomBase(name), userId, secret}, reply, false);
+            reached = call(gateway_ ? std::vector<std::string>{"REJOIN", name, secret}
+                                    : std::vector<std::string>{"FCALL", "ludo_rejoin", "1", roomBase(name), userId, secret},
+                           reply, false);
         }
     } else {
         // Random: the oldest open rooms of that seat count first (the server drops stale entries).
@@ -225,13 +283,17 @@ void RedisClient::runJoin(JoinKind kind, std::string name, RoomOptions options, 
     post([this, kind, snapshot, session] { deliverJoin(kind, kOk, "", &snapshot, session); });
     // The reader starts after the answer is queued, so nothing of the room overtakes it.
     std::lock_guard<std::mutex> lock(mutex_);
-    readTarget_ = {true, session, ctx_.base, ctx_.nr, ctx_.secret,
+    readTarget_ = {true, session, ctx_.name, ctx_.base, ctx_.nr, ctx_.secret,
                    snapshot.replayFrom.empty() ? snapshot.lastId : snapshot.replayFrom};
     readerWake_.notify_all();
 }
 
 // Every entry after `id` is still in the room's stream (it was not trimmed away meanwhile).
 bool RedisClient::streamHolds(const std::string& base, const std::string& id) {
+    if (gateway_) {
+        Reply holds;
+        return call({"HOLDS", id}, holds, true) && holds.type == Reply::Type::Integer && holds.integer == 1;
+    }
     Reply first;
     if (!call({"XRANGE", base + ":s", "-", "+", "COUNT", "1"}, first, true) || !first.isArray()) return false;
     if (first.elements.empty()) return true;
@@ -239,12 +301,6 @@ bool RedisClient::streamHolds(const std::string& base, const std::string& id) {
     return entry.isArray() && !entry.elements.empty() && !streamIdAfter(entry.elements[0].str, id);
 }
 
-bool streamIdAfter(const std::string& a, const std::string& b) {
-    unsigned long long am = 0, as = 0, bm = 0, bs = 0;
-    std::sscanf(a.c_str(), "%llu-%llu", &am, &as);
-    std::sscanf(b.c_str(), "%llu-%llu", &bm, &bs);
-    return am != bm ? am > bm : as > bs;
-}
 
 void RedisClient::enterRoom(const std::string& name, const Snapshot& snapshot, uint64_t session) {
     ctx_ = {true, session, roomBase(name), name, snapshot.nr, snapshot.secret, snapshot.room.maxPlayers};
@@ -267,7 +323,7 @@ void RedisClient::beat() {
     if (!ctx_.active || beatsStopped_) return;
     Reply reply;
     const uint64_t session = ctx_.session;
-    if (!call({"FCALL", "ludo_beat", "1", ctx_.base, std::to_string(ctx_.nr), ctx_.secret}, reply, true)) {
+    if (!call(seatRequest("BEAT", ctx_.base, ctx_.nr, ctx_.secret, {}), reply, true)) {
         postLost(session, kErrorConnectionLost);
         leaveRoomContext();
         return;
@@ -283,10 +339,14 @@ void RedisClient::refreshRoomList() {
     std::vector<RoomSummary> rooms;
     for (int max = 1; max <= 8; ++max) {
         Reply names;
-        if (!call({"FCALL", "ludo_lobby", "1", lobbyKey(max), "50"}, names, false)) return;
+        const std::vector<std::string> lobby = gateway_ ? std::vector<std::string>{"LOBBY", std::to_string(max), "50"}
+                                                        : std::vector<std::string>{"FCALL", "ludo_lobby", "1", lobbyKey(max), "50"};
+        if (!call(lobby, names, false)) return;
         for (const Reply& n : names.elements) {
             Reply info;
-            if (!call({"FCALL", "ludo_info", "1", roomBase(n.str)}, info, false)) return;
+            const std::vector<std::string> ask = gateway_ ? std::vector<std::string>{"INFO", n.str}
+                                                          : std::vector<std::string>{"FCALL", "ludo_info", "1", roomBase(n.str)};
+            if (!call(ask, info, false)) return;
             if (!info.isArray() || info.elements.size() < 5) continue;
             rooms.push_back({info.elements[0].str, static_cast<int>(info.elements[1].number()),
                              static_cast<int>(info.elements[2].number()), info.elements[3].number() == 1});
@@ -357,13 +417,15 @@ void RedisClient::readerLoop() {
             target = readTarget_;
         }
         if (target.session != readingSession) {
+            // Through the gateway a reading connection holds the seat it said; a new room, a new one.
+            if (gateway_) read_.close();
             readingSession = target.session;
             needsResume = false;
             lastGood = steadyMs();
         }
         std::string error;
         if (!read_.isOpen()) {
-            if (!openConnection(read_, error)) {
+            if (!openConnection(read_, error, target.name, target.secret)) {
                 if (steadyMs() - lastGood > config_.unseenMs) {
                     postLost(target.session, kErrorConnectionLost);
                     std::lock_guard<std::mutex> lock(mutex_);
@@ -377,9 +439,7 @@ void RedisClient::readerLoop() {
         Reply reply;
         if (needsResume) {
             // Back after a drop: the server must still count us active and hold every entry after ours.
-            if (!read_.command({"FCALL", "ludo_beat", "1", target.base, std::to_string(target.nr), target.secret,
-                                target.lastId},
-                               reply, error))
+            if (!read_.command(seatRequest("BEAT", target.base, target.nr, target.secret, {target.lastId}), reply, error))
                 continue;
             if (reply.isError()) {
                 postLost(target.session, errorCodeOf(reply.str));
@@ -389,12 +449,21 @@ void RedisClient::readerLoop() {
             }
             needsResume = false;
         }
-        if (!read_.command({"XREAD", "COUNT", "200", "BLOCK", "1500", "STREAMS", target.base + ":s", target.lastId},
-                           reply, error)) {
+        const std::vector<std::string> read =
+            gateway_ ? std::vector<std::string>{"READ", target.lastId, "1500"}
+                     : std::vector<std::string>{"XREAD", "COUNT", "200", "BLOCK", "1500", "STREAMS", target.base + ":s", target.lastId};
+        if (!read_.command(read, reply, error)) {
             needsResume = true;
             continue;
         }
         lastGood = steadyMs();
+        if (reply.isError()) {
+            // The gateway no longer knows the seat (or the room went): as a lost connection.
+            postLost(target.session, errorCodeOf(reply.str));
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (readTarget_.session == target.session) readTarget_ = ReadTarget();
+            continue;
+        }
         if (!reply.isArray() || reply.elements.empty()) continue;
         const Reply& stream = reply.elements[0];
         if (stream.elements.size() < 2) continue;

@@ -11,8 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
+
+#include "platform/multiplayer/Channel.h"
+#include "platform/multiplayer/Resp.h"
 
 extern char** environ;
 
@@ -25,8 +30,17 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
         out.path = text.substr(5);
         return !out.path.empty() && out.path[0] == '/';
     }
-    if (text.rfind("redis://", 0) != 0) return false;
-    std::string rest = text.substr(8);
+    std::string rest;
+    if (text.rfind("redis://", 0) == 0) {
+        rest = text.substr(8);
+    } else if (text.rfind("ludo://", 0) == 0 || text.rfind("ludos://", 0) == 0) {
+        out.isGateway = true;
+        out.tls = text[4] == 's';
+        rest = text.substr(out.tls ? 8 : 7);
+        if (rest.find('@') != std::string::npos) return false;
+    } else {
+        return false;
+    }
     const size_t at = rest.rfind('@');
     if (at != std::string::npos) {
         const std::string credentials = rest.substr(0, at);
@@ -49,7 +63,8 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
 }
 
 std::string ServerAddress::text() const {
-    return isUnix ? "unix:" + path : "redis://" + host + ":" + std::to_string(port);
+    if (isUnix) return "unix:" + path;
+    return std::string(isGateway ? (tls ? "ludos://" : "ludo://") : "redis://") + host + ":" + std::to_string(port);
 }
 
 std::string withoutCredentials(const std::string& setting) {
@@ -134,6 +149,13 @@ bool startLocalServer(const ServerAddress& address, std::string& error) {
     return ok;
 }
 
+bool streamIdAfter(const std::string& a, const std::string& b) {
+    unsigned long long am = 0, as = 0, bm = 0, bs = 0;
+    std::sscanf(a.c_str(), "%llu-%llu", &am, &as);
+    std::sscanf(b.c_str(), "%llu-%llu", &bm, &bs);
+    return am != bm ? am > bm : as > bs;
+}
+
 std::string Reply::text() const {
     if (type == Type::Integer) return std::to_string(integer);
     return str;
@@ -176,10 +198,37 @@ timeval toTimeval(int ms) {
 
 }  // namespace
 
+RedisConnection::RedisConnection() = default;
 RedisConnection::~RedisConnection() { close(); }
+
+bool RedisConnection::isOpen() const { return context_ != nullptr || (channel_ && channel_->isOpen()); }
+
+// One TLS set-up per CA file for the whole process.
+static std::shared_ptr<TlsContext> clientTls(const std::string& caFile, std::string& error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<TlsContext>> contexts;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& tls = contexts[caFile];
+    if (!tls) tls = TlsContext::forClient(caFile, error);
+    return tls;
+}
+
+bool RedisConnection::openGateway(const ServerAddress& address, int timeoutMs, std::string& error) {
+    auto channel = std::make_unique<Channel>();
+    if (!channel->connect(address.host, address.port, timeoutMs, error)) return false;
+    if (address.tls) {
+        std::shared_ptr<TlsContext> tls = clientTls(address.caFile, error);
+        if (!tls || !channel->startTls(tls, address.host, error)) return false;
+    }
+    std::lock_guard<std::mutex> lock(lifetime_);
+    channel_ = std::move(channel);
+    reader_ = std::make_unique<resp::Reader>();
+    return true;
+}
 
 bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::string& error) {
     close();
+    if (address.isGateway) return openGateway(address, timeoutMs, error);
     const timeval tv = toTimeval(timeoutMs);
     redisContext* c = address.isUnix ? redisConnectUnixWithTimeout(address.path.c_str(), tv)
                                      : redisConnectWithTimeout(address.host.c_str(), address.port, tv);
@@ -215,16 +264,46 @@ bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::str
 void RedisConnection::wake() {
     std::lock_guard<std::mutex> lock(lifetime_);
     if (context_) ::shutdown(context_->fd, SHUT_RDWR);
+    if (channel_) channel_->wake();
 }
 
 void RedisConnection::close() {
     std::lock_guard<std::mutex> lock(lifetime_);
     if (context_) redisFree(context_);
     context_ = nullptr;
+    // The channel takes its own lock to close; the pointer goes under ours.
+    std::unique_ptr<Channel> channel = std::move(channel_);
+    reader_.reset();
+    if (channel) channel->close();
 }
 
 void RedisConnection::setTimeout(int timeoutMs) {
     if (context_) redisSetTimeout(context_, toTimeval(timeoutMs));
+    if (channel_) channel_->setTimeout(timeoutMs);
+}
+
+bool RedisConnection::exchange(const std::vector<std::string>& args, Reply& reply, std::string& error) {
+    if (!channel_->writeAll(resp::encodeCommand(args), error)) {
+        close();
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const resp::Reader::Result result = reader_->next(reply);
+        if (result == resp::Reader::Result::Message) return true;
+        if (result == resp::Reader::Result::Bad) {
+            error = "unreadable answer: " + reader_->why();
+            close();
+            return false;
+        }
+        const long n = channel_->readSome(buffer, sizeof buffer, error);
+        if (n <= 0) {
+            if (n == 0) error = "connection closed";
+            close();
+            return false;
+        }
+        reader_->feed(buffer, static_cast<size_t>(n));
+    }
 }
 
 bool RedisConnection::peerClosed() const {
@@ -235,6 +314,7 @@ bool RedisConnection::peerClosed() const {
 }
 
 bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply, std::string& error) {
+    if (channel_) return exchange(args, reply, error);
     if (!context_) {
         error = "not connected";
         return false;

@@ -3,6 +3,7 @@
 // Used only from one worker thread at a time, except wake(), which any thread may call.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,15 +12,20 @@ struct redisContext;
 
 namespace platform::multiplayer {
 
-// "redis://[user:password@]host:port" or "unix:/path". With a password, AUTH goes first on every
-// connection; text() never shows the credentials.
+// "redis://[user:password@]host:port" or "unix:/path": Redis itself. With a password, AUTH goes
+// first on every connection; text() never shows the credentials.
+// "ludo://host:port" or "ludos://host:port": the room gateway, plain or in TLS checked against
+// `caFile`.
 struct ServerAddress {
     bool isUnix = false;
+    bool isGateway = false;
+    bool tls = false;
     std::string host;
     int port = 0;
     std::string path;
     std::string user;
     std::string password;
+    std::string caFile;
 
     static bool parse(const std::string& text, ServerAddress& out);
     std::string text() const;
@@ -49,16 +55,26 @@ struct Reply {
     long long number() const;
 };
 
+// Whether stream id `a` ("ms-seq") comes after `b`.
+bool streamIdAfter(const std::string& a, const std::string& b);
+
+class Channel;
+class TlsContext;
+namespace resp {
+class Reader;
+}
+
+// To Redis through hiredis, or to the room gateway over our own channel: the same exchanges.
 class RedisConnection {
 public:
-    RedisConnection() = default;
+    RedisConnection();
     ~RedisConnection();
     RedisConnection(const RedisConnection&) = delete;
     RedisConnection& operator=(const RedisConnection&) = delete;
 
     bool open(const ServerAddress& address, int timeoutMs, std::string& error);
     void close();
-    bool isOpen() const { return context_ != nullptr; }
+    bool isOpen() const;
     // Breaks a blocked exchange now (it fails as a dropped connection); safe from any thread.
     void wake();
     void setTimeout(int timeoutMs);
@@ -74,7 +90,12 @@ public:
     bool commands(const std::vector<std::vector<std::string>>& batch, std::vector<Reply>& replies, std::string& error);
 
 private:
+    bool openGateway(const ServerAddress& address, int timeoutMs, std::string& error);
+    bool exchange(const std::vector<std::string>& args, Reply& reply, std::string& error);
+
     redisContext* context_ = nullptr;
+    std::unique_ptr<Channel> channel_;
+    std::unique_ptr<resp::Reader> reader_;
     std::mutex lifetime_;  // wake() never touches a freed context
 };
 

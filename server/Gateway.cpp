@@ -1,0 +1,508 @@
+#include "server/Gateway.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+#include "platform/multiplayer/Resp.h"
+
+namespace server {
+
+using platform::multiplayer::Channel;
+namespace resp = platform::multiplayer::resp;
+
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Reply error(const std::string& text) {
+    Reply r;
+    r.type = Reply::Type::Error;
+    r.str = text;
+    return r;
+}
+
+Reply status(const std::string& text) {
+    Reply r;
+    r.type = Reply::Type::Status;
+    r.str = text;
+    return r;
+}
+
+bool plainText(const std::string& s, size_t min, size_t max) {
+    if (s.size() < min || s.size() > max) return false;
+    for (char c : s)
+        if (c == '{' || c == '}' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+bool streamId(const std::string& s) {
+    if (s.empty() || s.size() > 41) return false;
+    const size_t dash = s.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != dash && (s[i] < '0' || s[i] > '9')) return false;
+    return true;
+}
+
+bool smallNumber(const std::string& s, int lo, int hi, int& out) {
+    if (s.empty() || s.size() > 6) return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return out >= lo && out <= hi;
+}
+
+bool loopback(const std::string& host) {
+    in_addr a4;
+    in6_addr a6;
+    if (::inet_pton(AF_INET, host.c_str(), &a4) == 1) return (ntohl(a4.s_addr) >> 24) == 127;
+    if (::inet_pton(AF_INET6, host.c_str(), &a6) == 1) return IN6_IS_ADDR_LOOPBACK(&a6);
+    return host == "localhost";
+}
+
+}  // namespace
+
+struct Gateway::Session {
+    bool hello = false;
+    std::string ns, uid, uname;
+    bool seated = false;
+    std::string roomKey, roomName, secret, token;
+    int nr = 0;
+    std::string following;  // the room this connection reads, if any
+    double allowance = 0;
+    int64_t refilled = 0;
+    std::deque<int64_t> joins;
+
+    std::string keyOf(const std::string& name) const { return "ludo:" + ns + ":{" + ns + "/" + name + "}"; }
+    std::string lobbyOf(int max) const { return "ludo:{" + ns + "}:lobby:" + std::to_string(max); }
+};
+
+Gateway::Gateway(RoomStore& store, GatewayOptions options)
+    : store_(store), options_(std::move(options)), tokens_(options_.tokenKey), follower_(store, options_.followBatchMs) {}
+
+Gateway::~Gateway() { stop(); }
+
+bool Gateway::start(std::string& errorText) {
+    if (!options_.tls && !loopback(options_.host)) {
+        errorText = "plain text is served only on a loopback address: give a certificate for " + options_.host;
+        return false;
+    }
+    const bool v6 = options_.host.find(':') != std::string::npos;
+    listen_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (v6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&address);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(static_cast<uint16_t>(options_.port));
+        if (::inet_pton(AF_INET6, options_.host.c_str(), &a->sin6_addr) != 1) listen_ = (::close(listen_), -1);
+        length = sizeof *a;
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&address);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(static_cast<uint16_t>(options_.port));
+        const std::string host = options_.host == "localhost" ? "127.0.0.1" : options_.host;
+        if (::inet_pton(AF_INET, host.c_str(), &a->sin_addr) != 1) listen_ = (::close(listen_), -1);
+        length = sizeof *a;
+    }
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listen_, 4096) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        errorText = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
+        if (listen_ >= 0) ::close(listen_);
+        listen_ = -1;
+        return false;
+    }
+    port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                     : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    stop_ = false;
+    follower_.start();
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void Gateway::stop() {
+    if (stop_.exchange(true)) return;
+    if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);
+    if (acceptThread_.joinable()) acceptThread_.join();
+    if (listen_ >= 0) ::close(listen_);
+    listen_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    }
+    follower_.stop();
+    while (serving_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+GatewayStats Gateway::stats() const { return {connections_, requests_, refused_, throttled_}; }
+
+void Gateway::acceptLoop() {
+    // Writes to a client that went away fail with EPIPE instead of ending the gateway.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    while (!stop_) {
+        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (stop_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(errno == EMFILE || errno == ENFILE ? 50 : 1));
+            continue;
+        }
+        if (serving_ >= options_.maxConnections) {
+            ::close(fd);
+            ++refused_;
+            continue;
+        }
+        ++serving_;
+        ++connections_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_.insert(fd);
+        }
+        // Thousands of connections, each with a small stack of its own.
+        struct Start {
+            Gateway* gateway;
+            int fd;
+        };
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 256 * 1024);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_t thread;
+        auto* start = new Start{this, fd};
+        const int rc = pthread_create(
+            &thread, &attr,
+            [](void* p) -> void* {
+                std::unique_ptr<Start> s(static_cast<Start*>(p));
+                s->gateway->serve(s->fd);
+                return nullptr;
+            },
+            start);
+        pthread_attr_destroy(&attr);
+        if (rc != 0) {
+            delete start;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                open_.erase(fd);
+            }
+            ::close(fd);
+            --serving_;
+        }
+    }
+}
+
+void Gateway::serve(int fd) {
+    auto channel = std::make_unique<Channel>();
+    channel->adopt(fd, 5000);
+    Session s;
+    s.allowance = options_.requestsPerSecond * 2;
+    s.refilled = nowMs();
+    std::string why;
+    bool ok = !options_.tls || channel->startTls(options_.tls, "", why);
+    if (ok) channel->setTimeout(options_.idleMs);
+    resp::Limits limits;
+    limits.maxBulk = std::min<size_t>(options_.maxRequestBytes, 320 * 1024);
+    limits.maxElements = 300;
+    limits.maxTotal = options_.maxRequestBytes;
+    limits.maxDepth = 1;
+    resp::Reader reader(limits);
+    std::vector<char> buffer(65536);
+    std::vector<std::string> args;
+    while (ok && !stop_) {
+        const resp::Reader::Result result = reader.nextCommand(args);
+        if (result == resp::Reader::Result::Bad) {
+            channel->writeAll(resp::errorReply("PROTOCOL " + reader.why()), why);
+            break;
+        }
+        if (result == resp::Reader::Result::NeedMore) {
+            const long n = channel->readSome(buffer.data(), buffer.size(), why);
+            if (n <= 0) break;
+            reader.feed(buffer.data(), static_cast<size_t>(n));
+            continue;
+        }
+        ++requests_;
+        ok = channel->writeAll(resp::encodeReply(handle(s, args)), why);
+    }
+    if (!s.following.empty()) follower_.unfollow(s.following);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_.erase(fd);
+        channel->close();
+    }
+    --serving_;
+}
+
+Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
+    // The rate bound first: a flood costs the store nothing.
+    const int64_t now = nowMs();
+    s.allowance = std::min(options_.requestsPerSecond * 2,
+                           s.allowance + (now - s.refilled) * options_.requestsPerSecond / 1000.0);
+    s.refilled = now;
+    if (s.allowance < 1) {
+        ++throttled_;
+        return error("BUSY too many requests");
+    }
+    s.allowance -= 1;
+
+    const std::string& op = args[0];
+    static const std::set<std::string> kRequests = {"HELLO", "CREATE", "JOIN", "JOINCREATE", "MATCH", "RANDOM",
+                                                    "REJOIN", "ATTACH", "LEAVE", "PROPS", "ATTR", "RAISE",
+                                                    "BEAT", "HOLDS", "LOBBY", "INFO", "READ"};
+    if (!kRequests.count(op)) {
+        ++refused_;
+        return error("UNKNOWN no such request");
+    }
+    if (op == "HELLO") {
+        if (s.hello || args.size() != 4) return error("BADVALUE HELLO <namespace> <user id> <user name>, once");
+        if (!plainText(args[1], 1, 80) || args[1].find(':') != std::string::npos || !plainText(args[2], 1, 64) ||
+            !plainText(args[3], 0, 64))
+            return error("BADVALUE bad namespace, user id or user name");
+        s.hello = true;
+        s.ns = args[1];
+        s.uid = args[2];
+        s.uname = args[3];
+        return status("OK");
+    }
+    if (!s.hello) return error("NOHELLO HELLO comes first");
+    if (op == "CREATE" || op == "JOIN" || op == "JOINCREATE" || op == "MATCH" || op == "RANDOM" || op == "REJOIN") {
+        while (!s.joins.empty() && now - s.joins.front() > 60000) s.joins.pop_front();
+        if (static_cast<int>(s.joins.size()) >= options_.joinsPerMinute) {
+            ++throttled_;
+            return error("BUSY too many joins");
+        }
+        s.joins.push_back(now);
+        return join(s, op, args);
+    }
+    if (op == "ATTACH") {
+        if (args.size() != 3) return error("BADVALUE ATTACH <name> <token>");
+        std::string secret;
+        Reply refusal;
+        if (!bindSeat(s, args[1], args[2], secret, refusal)) return refusal;
+        return status("OK");
+    }
+    if (op == "LOBBY") {
+        int max = 0, count = 0;
+        if (args.size() != 3 || !smallNumber(args[1], 1, 16, max) || !smallNumber(args[2], 1, 50, count))
+            return error("BADVALUE LOBBY <max> <count>");
+        Reply reply;
+        const std::string lobby = s.lobbyOf(max);
+        if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, args[2]}, reply)) return error("UNREACHABLE store");
+        return reply;
+    }
+    if (op == "INFO") {
+        if (args.size() != 2 || !plainText(args[1], 1, 128)) return error("BADVALUE INFO <name>");
+        Reply reply;
+        const std::string key = s.keyOf(args[1]);
+        if (!store_.call(key, {"FCALL", "ludo_info", "1", key}, reply)) return error("UNREACHABLE store");
+        return reply;
+    }
+    if (!s.seated) return error("NOTINROOM no seat on this connection");
+    if (op == "LEAVE") {
+        if (args.size() != 2) return error("BADVALUE LEAVE <keep>");
+        Reply reply = seatCall(s, "ludo_leave", {args[1] == "1" ? "1" : "0"});
+        if (!reply.isError()) dropSeat(s);
+        return reply;
+    }
+    if (op == "PROPS" || op == "ATTR" || op == "RAISE" || op == "BEAT") {
+        const bool shapeOk = (op == "PROPS" && args.size() >= 5 && args.size() % 2 == 1) ||
+                             (op == "ATTR" && args.size() == 4) ||
+                             (op == "RAISE" && (args.size() == 4 || args.size() == 5)) ||
+                             (op == "BEAT" && args.size() <= 2);
+        if (!shapeOk) return error("BADVALUE wrong number of arguments");
+        static const std::map<std::string, std::string> kFunctions = {
+            {"PROPS", "ludo_props"}, {"ATTR", "ludo_attr"}, {"RAISE", "ludo_raise"}, {"BEAT", "ludo_beat"}};
+        return seatCall(s, kFunctions.at(op), std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+    if (op == "HOLDS") {
+        if (args.size() != 2 || !streamId(args[1])) return error("BADVALUE HOLDS <last id>");
+        Reply first;
+        if (!store_.call(s.roomKey, {"XRANGE", s.roomKey + ":s", "-", "+", "COUNT", "1"}, first))
+            return error("UNREACHABLE store");
+        Reply out;
+        out.type = Reply::Type::Integer;
+        out.integer = first.elements.empty() || (first.elements[0].isArray() && !first.elements[0].elements.empty() &&
+                                                 !platform::multiplayer::streamIdAfter(first.elements[0].elements[0].str, args[1]));
+        return out;
+    }
+    return read(s, args);
+}
+
+Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string>& args) {
+    const auto createArgs = [&](size_t from, std::vector<std::string>& out) {
+        // name max player-ttl empty-ttl unseen visible open stream-cap, then who joins
+        for (size_t i = from; i < from + 8; ++i) out.push_back(args[i]);
+        out.push_back(s.uid);
+        out.push_back(s.uname);
+        out.push_back(randomHex());
+    };
+    Reply reply;
+    if (kind == "CREATE" || kind == "JOINCREATE" || kind == "MATCH") {
+        if (args.size() != 9 || !plainText(args[1], 1, 128)) return error("BADVALUE " + kind + " <name> and 7 room options");
+        const std::string key = s.keyOf(args[1]);
+        std::vector<std::string> command;
+        if (kind == "CREATE") {
+            command = {"FCALL", "ludo_create", "1", key};
+        } else if (kind == "JOINCREATE") {
+            command = {"FCALL", "ludo_join", "1", key, "create", "0", s.uid, s.uname, randomHex()};
+        } else {
+            int max = 0;
+            if (!smallNumber(args[2], 1, 16, max)) return error("BADVALUE bad seat count");
+            const std::string lobby = s.lobbyOf(max);
+            command = {"FCALL", "ludo_match", "1", lobby, "ludo:" + s.ns + ":{" + s.ns + "/"};
+            createArgs(1, command);
+            if (!store_.call(lobby, command, reply)) return error("UNREACHABLE store");
+            return entered(s, "", std::move(reply));
+        }
+        createArgs(1, command);
+        if (!store_.call(key, command, reply)) return error("UNREACHABLE store");
+        return entered(s, args[1], std::move(reply));
+    }
+    if (kind == "JOIN") {
+        if (args.size() != 2 || !plainText(args[1], 1, 128)) return error("BADVALUE JOIN <name>");
+        const std::string key = s.keyOf(args[1]);
+        if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "join", "0", s.uid, s.uname, randomHex()}, reply))
+            return error("UNREACHABLE store");
+        return entered(s, args[1], std::move(reply));
+    }
+    if (kind == "RANDOM") {
+        int max = 0;
+        if (args.size() != 2 || !smallNumber(args[1], 1, 16, max)) return error("BADVALUE RANDOM <max>");
+        const std::string lobby = s.lobbyOf(max);
+        Reply candidates;
+        if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, "20"}, candidates)) return error("UNREACHABLE store");
+        for (const Reply& c : candidates.elements) {
+            if (!plainText(c.str, 1, 128)) continue;
+            const std::string key = s.keyOf(c.str);
+            if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "random", args[1], s.uid, s.uname, randomHex()}, reply))
+                return error("UNREACHABLE store");
+            if (!reply.isError()) return entered(s, c.str, std::move(reply));
+        }
+        return error("NOMATCH no open room with " + args[1] + " seats");
+    }
+    // REJOIN <name> <token>
+    if (args.size() != 3) return error("BADVALUE REJOIN <name> <token>");
+    std::string secret;
+    Reply refusal;
+    if (!bindSeat(s, args[1], args[2], secret, refusal)) return refusal;
+    if (!store_.call(s.roomKey, {"FCALL", "ludo_rejoin", "1", s.roomKey, s.uid, secret}, reply)) {
+        dropSeat(s);
+        return error("UNREACHABLE store");
+    }
+    return entered(s, args[1], std::move(reply));
+}
+
+// A joined room's answer: the seat is this connection's from now on, and the client gets the
+// token where the functions put the secret.
+Reply Gateway::entered(Session& s, const std::string& name, Reply snapshot) {
+    dropSeat(s);
+    if (snapshot.isError()) return snapshot;
+    if (!snapshot.isArray() || snapshot.elements.size() < 4) return error("UNREADABLE room answer");
+    s.seated = true;
+    s.nr = static_cast<int>(snapshot.elements[0].number());
+    s.secret = snapshot.elements[1].str;
+    s.roomName = name.empty() ? snapshot.elements[3].str : name;
+    s.roomKey = s.keyOf(s.roomName);
+    s.token = tokens_.issue(s.roomKey, s.nr, s.uid, s.secret);
+    snapshot.elements[1].str = s.token;
+    return snapshot;
+}
+
+// A seat held already (a reconnect, the reading connection): bound by its token, checked against
+// the seat as the store holds it.
+bool Gateway::bindSeat(Session& s, const std::string& name, const std::string& token, std::string& secret,
+                       Reply& refusal) {
+    const int nr = RejoinTokens::memberOf(token);
+    if (!plainText(name, 1, 128) || nr == 0) {
+        refusal = error("BADSECRET not a rejoin token");
+        return false;
+    }
+    const std::string key = s.keyOf(name);
+    Reply seat;
+    if (!store_.call(key, {"HMGET", key + ":p:" + std::to_string(nr), "uid", "sec"}, seat)) {
+        refusal = error("UNREACHABLE store");
+        return false;
+    }
+    if (!seat.isArray() || seat.elements.size() != 2 || seat.elements[0].str != s.uid ||
+        !tokens_.check(token, key, s.uid, seat.elements[1].str)) {
+        refusal = error(seat.isArray() && seat.elements.size() == 2 && seat.elements[0].type == Reply::Type::Nil
+                            ? "NOTFOUND seat no longer held"
+                            : "BADSECRET wrong rejoin token");
+        return false;
+    }
+    dropSeat(s);
+    s.seated = true;
+    s.nr = nr;
+    s.secret = secret = seat.elements[1].str;
+    s.roomName = name;
+    s.roomKey = key;
+    s.token = token;
+    return true;
+}
+
+void Gateway::dropSeat(Session& s) {
+    if (!s.following.empty()) follower_.unfollow(s.following);
+    s.following.clear();
+    s.seated = false;
+    s.nr = 0;
+    s.secret.clear();
+    s.token.clear();
+    s.roomKey.clear();
+    s.roomName.clear();
+}
+
+Reply Gateway::seatCall(Session& s, const std::string& function, std::vector<std::string> tail) {
+    std::vector<std::string> command = {"FCALL", function, "1", s.roomKey, std::to_string(s.nr), s.secret};
+    for (std::string& a : tail) command.push_back(std::move(a));
+    Reply reply;
+    if (!store_.call(s.roomKey, command, reply)) return error("UNREACHABLE store");
+    return reply;
+}
+
+Reply Gateway::read(Session& s, const std::vector<std::string>& args) {
+    int waitMs = 0;
+    if (args.size() != 3 || !streamId(args[1]) || !smallNumber(args[2], 0, 5000, waitMs))
+        return error("BADVALUE READ <last id> <wait ms>");
+    if (s.following != s.roomKey) {
+        if (!s.following.empty()) follower_.unfollow(s.following);
+        follower_.follow(s.roomKey, args[1]);
+        s.following = s.roomKey;
+    }
+    std::vector<Reply> entries;
+    if (follower_.entriesAfter(s.roomKey, args[1], waitMs, 200, entries) == StreamFollower::Wait::TooOld) {
+        Reply range;
+        if (!store_.call(s.roomKey, {"XRANGE", s.roomKey + ":s", "(" + args[1], "+", "COUNT", "200"}, range))
+            return error("UNREACHABLE store");
+        if (range.isError()) return range;
+        entries = std::move(range.elements);
+    }
+    if (entries.empty()) return Reply();
+    Reply stream;
+    stream.type = Reply::Type::Array;
+    stream.elements.resize(2);
+    stream.elements[0].type = Reply::Type::String;
+    stream.elements[0].str = "s";
+    stream.elements[1].type = Reply::Type::Array;
+    stream.elements[1].elements = std::move(entries);
+    Reply out;
+    out.type = Reply::Type::Array;
+    out.elements.push_back(std::move(stream));
+    return out;
+}
+
+}  // namespace server

@@ -1,0 +1,74 @@
+// A room gateway for one test, in this process, in front of the test's own redis-server; and a raw
+// client that speaks the gateway's protocol as a hostile program would.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/multiplayer/RedisConnection.h"
+#include "platform/multiplayer/RedisServerFixture.h"
+#include "server/Gateway.h"
+#include "server/RedisRoomStore.h"
+
+namespace testsupport {
+
+class TestGateway {
+public:
+    explicit TestGateway(const RedisServer& redis, server::GatewayOptions options = defaults())
+        : store_(redis.address()), gateway_(store_, std::move(options)) {
+        std::string error;
+        started_ = store_.loadFunctions(error) && gateway_.start(error);
+        error_ = error;
+    }
+    static server::GatewayOptions defaults() {
+        server::GatewayOptions o;
+        o.tokenKey = "a key the test's gateways share";
+        return o;
+    }
+    bool started() const { return started_; }
+    const std::string& error() const { return error_; }
+    int port() const { return gateway_.port(); }
+    std::string url(bool tls = false) const { return (tls ? "ludos://" : "ludo://") + std::string("127.0.0.1:") + std::to_string(port()); }
+    server::Gateway& gateway() { return gateway_; }
+
+private:
+    server::RedisRoomStore store_;
+    server::Gateway gateway_;
+    bool started_ = false;
+    std::string error_;
+};
+
+// One connection to a gateway, requests as raw arrays of strings.
+class RawClient {
+public:
+    explicit RawClient(int port, const std::string& caFile = "", bool tls = false) {
+        platform::multiplayer::ServerAddress a;
+        a.isGateway = true;
+        a.tls = tls;
+        a.host = "127.0.0.1";
+        a.port = port;
+        a.caFile = caFile;
+        std::string error;
+        open_ = connection_.open(a, 3000, error);
+        error_ = error;
+    }
+    bool isOpen() const { return open_ && connection_.isOpen(); }
+    const std::string& error() const { return error_; }
+    platform::multiplayer::Reply send(const std::vector<std::string>& args) {
+        platform::multiplayer::Reply reply;
+        std::string error;
+        if (!connection_.command(args, reply, error)) {
+            reply = platform::multiplayer::Reply();
+            reply.type = platform::multiplayer::Reply::Type::Error;
+            reply.str = "CLOSED " + error;
+        }
+        return reply;
+    }
+
+private:
+    platform::multiplayer::RedisConnection connection_;
+    bool open_ = false;
+    std::string error_;
+};
+
+}  // namespace testsupport
