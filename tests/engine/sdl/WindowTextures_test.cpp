@@ -10,7 +10,10 @@
 #include "engine/base/FileUtils.h"
 #include "engine/media/Image.h"
 #include "engine/media/TextureCache.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/sdl/SdlTextures.h"
 #include "engine/sdl/SdlWindowApp.h"
 #include "engine/support/TempDir.h"
@@ -116,6 +119,49 @@ TEST_F(WindowTexturesTest, ALostDeviceMakesTheTextureAgainFromTheFile) {
     ASSERT_NE(green, nullptr);
     EXPECT_FALSE(green->hasPixels());
     EXPECT_EQ(window_.renderer()->textures().uploadCount(), 2u);
+}
+
+// What still reads a picture after its upload: an alpha-tested clip deciding hits (its stencil's
+// pixels come back from the file) and a screenshot of the window (drawn from the textures).
+TEST_F(WindowTexturesTest, HitTestsAndScreenshotsStillSeeThePicturesInTheWindow) {
+    // Opaque on the left half, transparent on the right.
+    Image halves = testsupport::solidImage(16, 16, 255, 0, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) halves.pixels[(size_t(y) * 16 + size_t(x)) * 4 + 3] = 0;
+    ASSERT_TRUE(savePNG(halves, dir_.file("halves.png")));
+    openWindow();
+
+    Scene* scene = Scene::create();
+    Sprite* background = Sprite::create("red.png");
+    ASSERT_NE(background, nullptr);
+    background->setScale(4);
+    background->setPosition(32, 32);
+    scene->addChild(background);
+    Sprite* stencil = Sprite::create("halves.png");
+    ASSERT_NE(stencil, nullptr);
+    ASSERT_FALSE(stencil->getTexture()->hasPixels());
+    auto* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(32, 32);
+    scene->addChild(clip);
+    director_->runWithScene(scene);
+
+    struct Case { Vec2 point; bool visible; };
+    for (const Case& c : {Case{{28, 32}, true}, Case{{36, 32}, false}, Case{{50, 32}, false}}) {
+        SCOPED_TRACE(c.point.x);
+        EXPECT_EQ(clip->isPointVisible(c.point), c.visible);
+    }
+
+    bool captured = false;
+    director_->captureScreen([&](bool ok, const std::string&) { captured = ok; }, dir_.file("shot.png"));
+    director_->mainLoop(1.0f / 60);
+    ASSERT_TRUE(captured);
+    Image shot;
+    ASSERT_TRUE(decodeImageFile(dir_.file("shot.png"), shot));
+    ASSERT_EQ(shot.width, 64);
+    const uint8_t* centre = &shot.pixels[(size_t(32) * 64 + 32) * 4];
+    EXPECT_EQ(Color4B(centre[0], centre[1], centre[2], centre[3]), kRed);
+    EXPECT_FALSE(background->getTexture()->hasPixels());
 }
 
 TEST_F(WindowTexturesTest, HeadlessKeepsThePixelsItDrawsFrom) {
