@@ -48,6 +48,9 @@ Sprite* makeRewardCoin() {
     return coin;
 }
 
+// How far the close button sits in from the popup's top right corner, inside its border.
+constexpr float kCloseInset = 34;
+
 Sprite* addVideoMark(Node* owner, float xRatio) {
     Sprite* mark = Sprite::create("MN_media1.png");
     if (!mark || !owner) return mark;
@@ -77,7 +80,7 @@ void LoginScene::createVideoConfermetionPopup() {
     videoConfermetionPopup = popup;
     videoConfirmText = "Watch Rewarded Video Ad\nAnd ";
 
-    Sprite* background = Sprite::create("popup_multy_1.png");
+    Sprite* background = Sprite::create("video_popup.png");
     if (!background) return;
     background->setPosition(designPoint(320, 568));
     background->setScale(layoutScale());
@@ -95,7 +98,7 @@ void LoginScene::createVideoConfermetionPopup() {
                                     callback, false);
     addVideoMark(watch, 0.2f);
     MenuItemImage* close =
-        makeItem("EarnCoin_close.png", 100, Vec2(size.width - 10, size.height - 5), 1, callback, false);
+        makeItem("EarnCoin_close.png", 100, Vec2(size.width - kCloseInset, size.height - kCloseInset), 1, callback, false);
     Menu* menu = Menu::create(watch, close);
     menu->setPosition(0, 0);
     background->addChild(menu);

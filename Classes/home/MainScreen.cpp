@@ -28,6 +28,7 @@ namespace {
 constexpr int kOverlayZOrder = 1000;
 constexpr int kTitleZOrder = 2;
 constexpr int kPanelZOrder = 5;
+constexpr float kPillY = 20;  // the caption pills' height on the earn buttons
 constexpr int kComingSoonTag = 1;
 
 // A frame animation played for ever on `sprite`.
@@ -53,7 +54,8 @@ void addShine(engine::Sprite* button, const std::string& picture, engine::Animat
 void addCoinSparkle(engine::Sprite* button) {
     engine::Sprite* sparkle = makeSprite("MN_Coin_Animation_1.png");
     const engine::Size size = button->getContentSize();
-    sparkle->setPosition(size.width / 2, size.height * 0.4f);
+    // Above the caption pill at the button's foot, which it would otherwise cover.
+    sparkle->setPosition(size.width / 2, size.height * 0.55f);
     button->addChild(sparkle);
     auto* animate = engine::Animate::create(
         engine::Animation::create(engine::Animation::numberedFiles("MN_Coin_Animation_%d.png", 1, 18), 0.3f));
@@ -343,7 +345,8 @@ void MainScreen::createEarnCoinPanel() {
     const engine::Size videoSize = videoButton->getContentSize();
 
     engine::Sprite* videoPanel = makeSprite("MN_btn_panel.png");
-    videoPanel->setPosition(videoSize.width / 2, 10);
+    // High enough on the button that the pill stays on the screen above its bottom edge.
+    videoPanel->setPosition(videoSize.width / 2, kPillY);
     videoButton->addChild(videoPanel, kPanelZOrder);
     videoLabel = makeLabel("", 21);
     videoLabel->enableBold();
@@ -387,7 +390,7 @@ void MainScreen::createEarnCoinPanel() {
     const engine::Size spinSize = spinButton->getContentSize();
 
     spinLabelPanel = makeSprite("MN_btn_panel.png");
-    spinLabelPanel->setPosition(spinSize.width / 2, 10);
+    spinLabelPanel->setPosition(spinSize.width / 2, kPillY);
     spinLabelPanel->setScale(0);  // shown by the upkeep while the spin countdown runs
     spinButton->addChild(spinLabelPanel, kPanelZOrder);
     spinLabel = makeLabel("Next " + bridge->getSecondsToHoures(nextSpinSeconds), 15);

@@ -139,7 +139,7 @@ void DailyReward::createVideoConfermetionPopup() {
     confirmLayer_ = makePanelLayer(100, false);
     confirmLayer_->setScale(0.0f);
     addChild(confirmLayer_, 5000);
-    Sprite* popup = Sprite::create("popup_multy_1.png");
+    Sprite* popup = Sprite::create("video_popup.png");
     if (!popup) return;
     popup->setPosition(viewPoint(320, 568));
     popup->setScale(layoutScale());
@@ -166,7 +166,8 @@ void DailyReward::createVideoConfermetionPopup() {
     MenuItem* close = makeButton("EarnCoin_close.png", kCloseConfirmTag, &DailyReward::menuVideoConfirmationCallback, confirmItems_);
     if (close) {
         close->setScale(1.0f);
-        close->setPosition(size.width - 10, size.height - 5);
+        // Inside the popup's top right corner, over its border.
+        close->setPosition(size.width - 34, size.height - 34);
     }
     addMenu(popup, {watch, close});
 }
@@ -262,7 +263,8 @@ void DailyReward::createSpinWheelDonePopup() {
         }
         doneLayer_->addChild(wonCoin_);
     }
-    wonText_ = Label::createWithTTF("YOU WON ! \n0 \nCoins", "ARLRDBD.ttf", 55);
+    // Three lines that fit between the popup's title band and the video button.
+    wonText_ = Label::createWithTTF("YOU WON ! \n0 \nCoins", "ARLRDBD.ttf", 46);
     if (wonText_) {
         wonText_->setAlignment(TextHAlignment::CENTER);
         wonText_->setTextColor(kOrange);
@@ -325,14 +327,15 @@ void DailyReward::createSpinWheelDonePopup() {
             }
         }
         if (Sprite* icon = Sprite::create("MN_media1.png")) {
-            icon->setPosition(0, 60);
+            // On the button's left end, beside the caption.
+            icon->setPosition(size.height * 0.62f, size.height * 0.5f);
             icon->setRotation(-10);
             if (Action* blink = mediaBlink()) icon->runAction(blink);
             videoButton_->addChild(icon, 5);
         }
     }
     MenuItem* close = makeButton("EarnCoin_close.png", kLeaveTag, &DailyReward::menuSpinCallback, doneItems_);
-    if (close) close->setPosition(595, 770);
+    if (close) close->setPosition(582, 762);  // inside the popup's top right corner
     addMenu(doneLayer_, {videoButton_, close});
 }
 

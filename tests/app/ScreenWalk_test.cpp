@@ -207,6 +207,10 @@ TEST_F(ScreenWalkTest, TheSpinWheel) {
     visit("20_spin_wheel");
     press("spin_wheel_btn.png", 10);
     visit("21_spin_won");
+    back(2);
+    if (layer() != "MainScreen") back(2);
+    ASSERT_EQ(layer(), "MainScreen");
+    visit("22_home_spin_countdown");
 }
 
 TEST_F(ScreenWalkTest, EverySetupScreenAndBoard) {

@@ -248,14 +248,16 @@ void drawWheel(Image& img, Vec2 c, float r, RecipeContext* ctx, int sectors) {
         line(img, c, {c.x + (r - 6) * std::cos(mid - step / 2), c.y + (r - 6) * std::sin(mid - step / 2)}, 2,
              rgb(255, 255, 255, 200));
         if (!ctx) continue;
-        Image textImg(static_cast<int>(r * 0.5f), static_cast<int>(r * 0.22f));
-        TextStyle s = bigText(r * 0.16f, rgb(255, 255, 255), rgb(60, 30, 20));
+        // Each prize runs across its sector near the rim, its top outwards: the middle of the
+        // wheel stays clear for the spin button and the arrow beside it.
+        const float across = 2 * kPi * r * 0.82f / sectors;
+        Image textImg(static_cast<int>(across * 0.92f), static_cast<int>(r * 0.16f));
+        TextStyle s = bigText(r * 0.13f, rgb(255, 255, 255), rgb(60, 30, 20));
         s.shadow = false;
         ctx->text.draw(textImg, std::to_string(kPrizes[k % 16]), {textImg.width() / 2.0f, textImg.height() / 2.0f}, {0.5f, 0.5f},
                        s, textImg.width() - 4.0f, textImg.height() - 2.0f);
-        // Text runs outwards along the sector's middle.
-        const Vec2 at{c.x + r * 0.62f * std::cos(mid), c.y + r * 0.62f * std::sin(mid)};
-        img.drawRotated(textImg, at, mid);
+        const Vec2 at{c.x + r * 0.8f * std::cos(mid), c.y + r * 0.8f * std::sin(mid)};
+        img.drawRotated(textImg, at, mid + kPi / 2);
     }
     fillCircle(img, c, r * 0.26f, rgb(90, 40, 20));
     fillCircle(img, c, r * 0.22f, palette::kGold);
@@ -272,8 +274,16 @@ void wheelFrame(Image& img, const ManifestItem&, RecipeContext&) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
     const Vec2 c{w / 2, h / 2 + 43};
     // The stand hangs below the ring: the frame is drawn over the wheel.
-    fillPolygon(img, {{c.x - 70, c.y + 298}, {c.x + 70, c.y + 298}, {c.x + 170, h - 6}, {c.x - 170, h - 6}}, rgb(120, 50, 20));
-    fillRoundRect(img, {c.x - 220, h - 60, c.x + 220, h - 4}, 20, rgb(150, 70, 30));
+    // A wooden post, lit from the left, on a rounded plinth with a gold trim.
+    const float postTop = c.y + 290, baseTop = h - 62;
+    fillPolygon(img, {{c.x - 64, postTop}, {c.x + 64, postTop}, {c.x + 150, baseTop + 6}, {c.x - 150, baseTop + 6}},
+                rgb(105, 45, 18));
+    fillPolygon(img, {{c.x - 64, postTop}, {c.x, postTop}, {c.x - 20, baseTop + 6}, {c.x - 150, baseTop + 6}},
+                rgb(150, 72, 32));
+    fillRoundRect(img, {c.x - 226, baseTop + 6, c.x + 226, h - 2}, 22, rgb(0, 0, 0, 70));
+    glossyRoundRect(img, {c.x - 220, baseTop, c.x + 220, h - 8}, 22, rgb(160, 80, 35));
+    strokeRoundRect(img, {c.x - 220, baseTop, c.x + 220, h - 8}, 22, 4, palette::kGold);
+    for (float x : {-150.0f, 0.0f, 150.0f}) fillCircle(img, {c.x + x, (baseTop + h - 8) / 2}, 7, palette::kGold);
     ring(img, c, 291, 26, rgb(120, 50, 20));
     ring(img, c, 291, 16, palette::kGold);
     ring(img, c, 281, 3, rgb(255, 240, 180));
