@@ -108,74 +108,6 @@ bool PlayArea_Multiplayer::init() {
     return true;
 }
 
-void PlayArea_Multiplayer::buildSeats() {
-    PlayArea::buildSeats();
-    // The turned board: the local seat's quarter at the bottom left, drawn in the chosen colour.
-    if (auto* coloured = engine::Sprite::create(setup.boardPicture)) {
-        coloured->setPosition(design(320, 568));
-        coloured->setScale(layoutScale());
-        coloured->setRotation(static_cast<float>(colours.boardRotation));
-        boardLayer->addChild(coloured);
-    }
-    const float ls = layoutScale();
-    NetworkLogic* net = NetworkLogic::getInstance();
-    for (int s = 1; s <= 4; ++s) {
-        if (playerPanel[s]) {
-            playerPanel[s]->setTexture(numbered("PA_Panel_%d.png", colours.seatColor[s]));
-            addSeatPicture(s, net->players[s]);
-        }
-        for (int k = 1; k <= 5; ++k) {
-            engine::Sprite* dot = engine::Sprite::create("dot_green.png");
-            if (!dot) continue;
-            const ludo::Point at = setup.board.namePos[s];
-            dot->setPosition(design(at.x - 36 + 18 * (k - 1), at.y - 26));
-            dot->setScale(ls);
-            dot->setVisible(isPlayerEnable[s]);
-            boardLayer->addChild(dot, 3);
-            lifeDot[s][k] = dot;
-        }
-    }
-}
-
-void PlayArea_Multiplayer::addSeatPicture(int seat, const PlayerInfo& info) {
-    engine::Sprite* panel = playerPanel[seat];
-    const engine::Size size = panel->getContentSize();
-    // A photo that cannot be read shows the placeholder; an unknown country the neutral flag.
-    engine::Sprite* photo = nullptr;
-    if (!info.photo.empty()) {
-        if (engine::Texture2D* texture = GameApp::getPhotoTextureFromString(info.photo)) photo = engine::Sprite::createWithTexture(texture);
-    }
-    if (!photo) photo = engine::Sprite::create("photo_man.png");
-    if (photo) {
-        const float side = std::max(photo->getContentSize().width, photo->getContentSize().height);
-        photo->setScale(side > 0 ? 0.85f * size.height / side : 1.0f);
-        photo->setPosition(size.height / 2, size.height / 2);
-        panel->addChild(photo, 1);
-        seatPhoto[seat] = photo;
-    }
-    // The turn's time sweeps away behind the photo, hidden until the seat's turn.
-    if (engine::Sprite* face = engine::Sprite::create("timer_green.png")) {
-        engine::ProgressTimer* bar = engine::ProgressTimer::create(face);
-        bar->setType(engine::ProgressTimer::Type::RADIAL);
-        bar->setReverseDirection(true);
-        bar->setPercentage(100);
-        bar->setPosition(size.height / 2, size.height / 2);
-        const float side = std::max(face->getContentSize().width, face->getContentSize().height);
-        bar->setScale(side > 0 ? size.height / side : 1.0f);
-        bar->setVisible(false);
-        panel->addChild(bar, 0);
-        turnTimer[seat] = bar;
-    }
-    const int country = info.country >= 0 && info.country <= 193 ? info.country : 0;
-    engine::Sprite* flag = engine::Sprite::create(numbered("MN_Flag_%d.png", country));
-    if (!flag) flag = engine::Sprite::create("MN_Flag_0.png");
-    if (flag) {
-        flag->setScale(0.4f);
-        flag->setPosition(size.width - 20, size.height - 12);
-        panel->addChild(flag, 1);
-    }
-}
-
 void PlayArea_Multiplayer::startPlayArea_Multiplayer() {
     NetworkLogic* net = NetworkLogic::getInstance();
     // Colours and the turn of the board: every upright thing is turned back.
@@ -187,25 +119,16 @@ void PlayArea_Multiplayer::startPlayArea_Multiplayer() {
     boardLayer->setContentSize(engine::Size(2 * centre.x, 2 * centre.y));
     boardLayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     boardLayer->setPosition(GameLayerPositionX + centre.x, GameLayerPositionY + centre.y);
+    // The plates stay where they are; what stands on the board turns back upright.
     for (int s = 1; s <= 4; ++s) {
         for (int k = 1; k <= ludo::kTokens; ++k) {
             if (!cookerySprite[s][k]) continue;
             cookerySprite[s][k]->setTexture(numbered("cookery_%d.png", colours.seatColor[s]));
             cookerySprite[s][k]->setRotation(-turn);
         }
-        for (engine::Node* n : {static_cast<engine::Node*>(nameLabel[s]), static_cast<engine::Node*>(playerPanel[s]),
-                                static_cast<engine::Node*>(removedMark[s])}) {
-            if (n) n->setRotation(-turn);
-        }
-        for (int k = 1; k <= 5; ++k)
-            if (lifeDot[s][k]) lifeDot[s][k]->setRotation(-turn);
-        if (removedMark[s]) removedMark[s]->setTexture(numbered("PA_Multy_Char_4_%d.png", colours.seatColor[s]));
+        placeRemovalPicture(s, -turn);
     }
-    if (diceSprite) {
-        diceSprite->setRotation(-turn);
-        diceSprite->setTag(0);
-        diceSprite->setTexture(numbered("Dice_%d_%d.png", colours.seatColor[state.currentPlayer], 1));
-    }
+    parkDice();
     setToucheOff(0);
     net->prvPlayerNr = state.currentPlayer;
     net->currentPlayerNr = state.currentPlayer;

@@ -64,9 +64,15 @@ public:
     engine::Sprite* photoOfSeat(int seat) const { return seat >= 1 && seat <= 4 ? seatPhoto[seat] : nullptr; }
     std::string statisticsNameText() const;
     engine::ProgressTimer* turnTimerBar(int seat) const { return seat >= 1 && seat <= 4 ? turnTimer[seat] : nullptr; }
+    engine::Sprite* lifeDotOf(int seat, int dot) const { return seat >= 1 && seat <= 4 && dot >= 1 && dot <= 5 ? lifeDot[seat][dot] : nullptr; }
+    engine::Layer* seatPlateLayer() const { return plateLayer; }
+    // Where a seat's plate, name and dice stand on the screen (1 bottom left, 2 top left, 3 top
+    // right, 4 bottom right) for this device's turn of the board.
+    int screenCornerOf(int seat) const { return seat >= 1 && seat <= 4 ? colours.screenCorner[seat] : 0; }
 
 protected:
     void buildSeats() override;
+    void showTurn(int seat) override;
     void onTurnStarted() override {}
     void onChoiceOffered(int offeredTokens) override;
     void onRollAgain() override;
@@ -79,6 +85,8 @@ private:
     // Start and turns
     void startPlayArea_Multiplayer();
     void addSeatPicture(int seat, const PlayerInfo& info);
+    void placeRemovalPicture(int seat, float rotation);
+    void parkDice();
     void applyReceivedEvents();
     online::EventCheck eventCheck() const;
     void claimAct(int kind, bool overdue);
@@ -194,6 +202,7 @@ private:
     bool reconnectToastShown = false;
     float reconnectWait = 0;
 
+    engine::Layer* plateLayer = nullptr;  // the seat plates, names and dice: it never turns
     engine::Sprite* lifeDot[5][6] = {};
     engine::ProgressTimer* turnTimer[5] = {};
     engine::Sprite* seatPhoto[5] = {};

@@ -95,6 +95,7 @@ void PlayArea_Multiplayer::PlayAutomatic() {
         return;
     }
     setToucheOff(0);
+    if (!isAuthority()) engine::log("Online board: seat %d's turn is overdue; played from here", state.currentPlayer);
     if (!isDiceRolled) {
         // The life goes with the roll the room keeps, on every device at once.
         claimAct(timeOutKind(false), overdue);

@@ -142,6 +142,28 @@ protected:
             if (!together(0.05)) return false;
         return allOn("PlayArea_Multiplayer");
     }
+    // Every device advances `seconds` in slices, as fast as they can or at the pace of the wall
+    // clock (so that a server's real delays count in game time as they would on phones).
+    bool step(double seconds, bool paced, double slice = 0.05) {
+        for (double t = 0; t < seconds - 1e-9; t += slice) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!together(slice)) return false;
+            if (paced) std::this_thread::sleep_until(start + std::chrono::microseconds(long(slice * 1e6)));
+        }
+        return true;
+    }
+    // Lines of a device's log holding `fragment` after the first line holding `after`.
+    static int countAfter(const Device& d, const std::string& after, const std::string& fragment) {
+        std::ifstream err(d.dataDir() + ".err");
+        std::string line;
+        bool on = false;
+        int n = 0;
+        while (std::getline(err, line)) {
+            on |= line.find(after) != std::string::npos;
+            n += on && line.find(fragment) != std::string::npos;
+        }
+        return n;
+    }
     bool allOn(const std::string& layer) {
         for (auto& d : devices_)
             if (d->layer() != layer) return false;
@@ -327,6 +349,144 @@ TEST_F(OnlineMatchTest, ADeviceCutForLongerThanTheCountdownLosesOnceAndTheOtherW
     ASSERT_TRUE(a.resultShown());
     EXPECT_EQ(a.count("place 1 pays 190 coins"), 1);
     EXPECT_EQ(a.count("the match is lost"), 0);
+}
+
+TEST_F(OnlineMatchTest, WithTheServerAnsweringLateAnIdlePlayerIsOutAfterExactlySixTimeOuts) {
+    // Once on their boards, both devices hear the server 0.3 s late. The game then runs at the
+    // pace of the wall clock but for the idle player's turns, which run fast up to 4 s before
+    // their time-out.
+    NetworkLink linkA(server_.url().substr(5)), linkB(server_.url().substr(5));
+    Device& a = add(1717, linkA.url());
+    Device& b = add(1818, linkB.url());
+    ASSERT_TRUE(meet(a, b, 2));
+    linkA.setDelay(std::chrono::milliseconds(300));
+    linkB.setDelay(std::chrono::milliseconds(300));
+    double now = 0, idleTurnStart = -1;
+    size_t turnsSeen = 0;
+    while (now < 1500 && !(a.resultShown() && b.resultShown())) {
+        // The idle turn runs fast only once both devices have started it, so their timers stay
+        // as close as the server's delay makes them.
+        const auto turnsA = a.turns(), turnsB = b.turns();
+        const size_t both = std::min(turnsA.size(), turnsB.size());
+        if (both != turnsSeen) {
+            turnsSeen = both;
+            idleTurnStart = both > 0 && turnsA[both - 1].rfind("seat 2:", 0) == 0 && turnsA.size() == turnsB.size() ? now : -1;
+        }
+        if (idleTurnStart >= 0 && now - idleTurnStart < 26) {
+            ASSERT_TRUE(step(0.5, false, 0.25));
+            now += 0.5;
+            continue;
+        }
+        if (const Shown* next = onlinetest::nextPlayTarget(a.look())) {
+            ASSERT_TRUE(a.tap(*next));
+        }
+        ASSERT_TRUE(step(0.1, true));
+        now += 0.1;
+    }
+    ASSERT_TRUE(a.resultShown() && b.resultShown()) << "no result after " << now << " s";
+    int idleTurns = 0;
+    for (const std::string& t : a.turns()) idleTurns += t.rfind("seat 2:", 0) == 0;
+    EXPECT_EQ(idleTurns, 6) << "five lives, and the sixth time-out ends the match";
+    for (int lives = 4; lives >= 0; --lives) {
+        const std::string line = "Online board: seat 2 has " + std::to_string(lives) + " lives";
+        EXPECT_TRUE(a.logged(line)) << line;
+        EXPECT_TRUE(b.logged(line)) << line;
+    }
+    EXPECT_TRUE(b.logged("the match is lost"));
+    EXPECT_TRUE(a.logged("place 1 pays 190 coins"));
+}
+
+TEST_F(OnlineMatchTest, ADeviceCutForTwoSecondsDuringItsOwnTurnRollsWhenItIsBack) {
+    NetworkLink link(server_.url().substr(5));
+    Device& a = add(1919, server_.url());
+    Device& b = add(2020, link.url());
+    ASSERT_TRUE(meet(a, b, 2));
+    // A plays; B waits for its own roll.
+    auto bMayRoll = [&] {
+        const auto turns = b.turns();
+        const Shown* next = onlinetest::nextPlayTarget(b.look());
+        return !turns.empty() && turns.back().rfind("seat 2:", 0) == 0 && next && next->texture.rfind("Dice_", 0) == 0;
+    };
+    bool ready = false;
+    for (int i = 0; i < 600 && !ready; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.wait(0.2));
+        ready = bMayRoll();
+    }
+    ASSERT_TRUE(ready);
+    // The phone loses its network for 2 s, and says so.
+    link.cut();
+    ASSERT_TRUE(b.process().command("host online off"));
+    ASSERT_TRUE(step(2, true));
+    link.mend();
+    ASSERT_TRUE(b.process().command("host online on"));
+    bool back = false;
+    for (int i = 0; i < 200 && !back; ++i) {
+        ASSERT_TRUE(step(0.1, true));
+        back = b.count(kBackMark) > 0 && bMayRoll();
+    }
+    ASSERT_TRUE(back) << "B is back with its dice to roll";
+    const int turnsBefore = b.count("Online board turn ");
+    const Shown* dice = onlinetest::nextPlayTarget(b.look());
+    ASSERT_NE(dice, nullptr);
+    ASSERT_TRUE(b.tap(*dice));
+    // The roll shows, and B plays its turn to its end.
+    bool rolled = false, ended = false;
+    for (int i = 0; i < 150 && !ended; ++i) {
+        ASSERT_TRUE(step(0.1, true));
+        const auto nodes = b.look();
+        rolled |= findShown(nodes, "Dice_Run_") != nullptr;
+        const Shown* next = onlinetest::nextPlayTarget(nodes);
+        if (next && next->texture.rfind("cookery_", 0) == 0) {
+            ASSERT_TRUE(b.tap(*next));
+        }
+        ended = b.count("Online board turn ") > turnsBefore;
+    }
+    EXPECT_TRUE(rolled) << "the tap rolled";
+    EXPECT_TRUE(ended) << "the turn went on to its end";
+    EXPECT_FALSE(b.logged("seat 2 has 4 lives")) << "no time-out";
+    EXPECT_FALSE(a.logged("seat 2 has 4 lives"));
+}
+
+TEST_F(OnlineMatchTest, APlayerOutOfLivesOnTheLostPanelLeavesTheRobotsToAnotherDevice) {
+    Device& a = add(2121);
+    Device& b = add(2222);
+    ASSERT_TRUE(meet(a, b, 4));
+    // B never touches its device: six time-outs put it out, and it stays on its lost panel.
+    constexpr const char* kOut = "Online board: seat 2 removed";
+    for (int i = 0; i < 20000 && !a.logged(kOut); ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.wait(0.3));
+    }
+    ASSERT_TRUE(a.logged(kOut));
+    ASSERT_TRUE(b.resultShown());
+    // A acts for the robots from now on, on time: no robot turn waits to be overdue.
+    for (int i = 0; i < 3000 && countAfter(a, kOut, " seat 3:") + countAfter(a, kOut, " seat 4:") < 6 && !a.resultShown(); ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.wait(0.3));
+    }
+    EXPECT_GE(countAfter(a, kOut, " seat 3:") + countAfter(a, kOut, " seat 4:"), a.resultShown() ? 0 : 6);
+    EXPECT_EQ(countAfter(a, kOut, "is overdue; played from here"), 0);
+}
+
+TEST_F(OnlineMatchTest, ALateDeviceLosesNoLifeWhileItsOwnTurnStillHasTime) {
+    Device& a = add(2323);
+    Device& b = add(2424);
+    ASSERT_TRUE(meet(a, b, 2));
+    // Seat 1's first turn has begun on both. A, its device, then stands still while B goes 6 s
+    // ahead: B's timer for the turn runs out 6 s before A's.
+    for (int i = 0; i < 100 && (a.turns().empty() || b.turns().empty()); ++i) ASSERT_TRUE(together(0.05));
+    ASSERT_EQ(a.turns().size(), 1u);
+    ASSERT_EQ(b.turns().size(), 1u);
+    ASSERT_EQ(a.turns()[0].rfind("seat 1:", 0), 0u);
+    ASSERT_TRUE(b.wait(6));
+    // Nobody taps. Whatever B plays for seat 1 once the turn is overdue there costs seat 1 no
+    // life while A's own bar still shows time.
+    for (int i = 0; i < 800 && a.turns().size() < 2; ++i) ASSERT_TRUE(step(0.05, false));
+    ASSERT_GE(a.turns().size(), 2u) << "seat 1's first turn was played";
+    ASSERT_TRUE(b.logged("is overdue; played from here")) << "B played the turn for A before A's time ran out";
+    EXPECT_FALSE(a.logged("seat 1 has 4 lives"));
+    EXPECT_FALSE(b.logged("seat 1 has 4 lives"));
 }
 
 }  // namespace

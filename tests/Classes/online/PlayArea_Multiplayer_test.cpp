@@ -128,6 +128,79 @@ bool shows(engine::Node* node, const std::string& text) {
     return shownTexts(node).count(text) > 0;
 }
 
+TEST_F(OnlineBoardTest, EachSeatSitsAtTheCornerItsQuarterTakesWithItsPlateMirroredThere) {
+    // By screen corner (bottom left, top left, top right, bottom right): the plate's centre and
+    // mirroring, the name, the dice spot; and by seat the removal picture on the board.
+    struct Corner {
+        float plateX, plateY;
+        bool flipX, flipY;
+        float nameX, nameY, diceX, diceY;
+    };
+    const Corner corners[5] = {{},
+                               {121, 167, false, false, 92, 217, 157, 140},
+                               {121, 969, false, true, 92, 919, 157, 996},
+                               {519, 969, true, true, 548, 919, 483, 996},
+                               {519, 167, true, false, 548, 217, 483, 140}};
+    const float removal[5][2] = {{}, {127.999756f, 376.99762f}, {127.999756f, 760.996765f}, {511.99884f, 760.996765f},
+                                 {511.99884f, 376.99762f}};
+    for (int local = 1; local <= 4; ++local) {
+        SCOPED_TRACE("local seat " + std::to_string(local));
+        NetworkLogic::resetInstanceForTests(factoryFor(server.url()));
+        net = NetworkLogic::getInstance();
+        enterRoomWithRobots(4);
+        Player_name_color_wice[3] = "A name far too long for any plate";
+        net->localPlayerNr = local;  // the layout only: the turns are not played here
+        PlayArea_Multiplayer* board = openBoard();
+        ASSERT_NE(board, nullptr);
+        EXPECT_FLOAT_EQ(board->boardLayer->getRotation(), -90.0f * (local - 1));
+        // Before the first turn the dice waits far off screen (seat 1's device, which starts the
+        // match with robots, is past the start barrier in its first frame).
+        if (local != 1) {
+            EXPECT_FLOAT_EQ(board->diceSprite->getPositionX(), 10000);
+            EXPECT_FLOAT_EQ(board->diceSprite->getPositionY(), 100000);
+        }
+        EXPECT_EQ(board->diceSprite->getParent(), board->seatPlateLayer());
+        for (int s = 1; s <= 4; ++s) {
+            SCOPED_TRACE("seat " + std::to_string(s));
+            const int corner = (s - local + 4) % 4 + 1;
+            EXPECT_EQ(board->screenCornerOf(s), corner);
+            const Corner& c = corners[corner];
+            engine::Sprite* plate = board->playerPanel[s];
+            ASSERT_NE(plate, nullptr);
+            EXPECT_EQ(plate->getParent(), board->seatPlateLayer());
+            EXPECT_EQ(plate->getTextureFileName(), "PA_Panel_Multy.png");
+            EXPECT_FLOAT_EQ(plate->getPositionX(), c.plateX);
+            EXPECT_FLOAT_EQ(plate->getPositionY(), c.plateY);
+            EXPECT_EQ(plate->isFlippedX(), c.flipX);
+            EXPECT_EQ(plate->isFlippedY(), c.flipY);
+            EXPECT_FLOAT_EQ(plate->getRotation(), 0);
+            engine::Label* name = board->nameLabel[s];
+            EXPECT_FLOAT_EQ(name->getPositionX(), c.nameX);
+            EXPECT_FLOAT_EQ(name->getPositionY(), c.nameY);
+            EXPECT_EQ(name->getTextColor(), engine::Color4B(255, 255, 255, 255));
+            const float width = name->getContentSize().width;
+            EXPECT_FLOAT_EQ(name->getScaleX(), width > 135 ? 135 / width : 1.0f);
+            engine::Sprite* mark = board->removedMark[s];
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->getParent(), board->boardLayer);
+            EXPECT_FLOAT_EQ(mark->getPositionX(), removal[s][0]);
+            EXPECT_FLOAT_EQ(mark->getPositionY(), removal[s][1]);
+            EXPECT_FLOAT_EQ(mark->getRotation(), 90.0f * (local - 1)) << "upright on the turned board";
+            EXPECT_FALSE(mark->isVisible());
+        }
+        EXPECT_GT(board->nameLabel[3]->getContentSize().width, 135) << "the long name is shrunk";
+        EXPECT_LT(board->nameLabel[3]->getScaleX(), 1.0f);
+        // The first turn's dice stands at the current seat's corner.
+        if (local == 1) {
+            ASSERT_TRUE(untilMyRoll(board));
+            EXPECT_FLOAT_EQ(board->diceSprite->getPositionX(), corners[1].diceX);
+            EXPECT_FLOAT_EQ(board->diceSprite->getPositionY(), corners[1].diceY);
+        }
+        net->opLeaveRoom();
+        waitNet([] { return false; }, 100);
+    }
+}
+
 TEST_F(OnlineBoardTest, TheBackButtonAsksTheQuitQuestionWithItsWarning) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
@@ -500,8 +573,25 @@ TEST_F(OnlineBoardTest, APhotoTapShowsThatSeatsStatisticsButNotOverTheQuitQuesti
     tap(board->photoOfSeat(2));
     ASSERT_TRUE(board->statisticsShown());
     EXPECT_EQ(board->statisticsNameText(), "Guest0420");
-    // Open, the board takes no dice tap; the close button shuts it.
-    tap(board->diceSprite);
+    // Open, the board takes no dice tap (on a part of the dice the close button does not cover);
+    // the close button shuts it.
+    const engine::Size dice = board->diceSprite->getContentSize();
+    engine::Node* close = board->statisticsClose();
+    const engine::Vec2 closeLow = close->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 closeHigh = close->convertToWorldSpace(engine::Vec2(close->getContentSize().width, close->getContentSize().height));
+    bool tapped = false;
+    for (float fx : {0.1f, 0.9f}) {
+        for (float fy : {0.1f, 0.9f}) {
+            const engine::Vec2 at = board->diceSprite->convertToWorldSpace(engine::Vec2(fx * dice.width, fy * dice.height));
+            const bool onClose = at.x >= closeLow.x && at.x <= closeHigh.x && at.y >= closeLow.y && at.y <= closeHigh.y;
+            if (onClose || tapped) continue;
+            tapAt(at);
+            tapped = true;
+        }
+    }
+    ASSERT_TRUE(tapped);
+    EXPECT_TRUE(board->statisticsShown());
+    EXPECT_TRUE(inputOn()) << "no roll was started";
     EXPECT_EQ(board->diceSprite->getNumberOfRunningActions(), 0u);
     tap(board->statisticsClose());
     EXPECT_FALSE(board->statisticsShown());
@@ -556,7 +646,8 @@ TEST_F(OnlineBoardTest, APeerPhotoThatCannotBeReadAndAnUnknownCountryShowSafePic
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) pictures.push_back(sprite->getTextureFileName());
     }
     EXPECT_NE(std::find(pictures.begin(), pictures.end(), "MN_Flag_0.png"), pictures.end());
-    EXPECT_EQ(pictures.size(), 2u) << "a photo and a flag";
+    ASSERT_NE(board->photoOfSeat(2), nullptr);
+    EXPECT_EQ(board->photoOfSeat(2)->getParent(), board->playerPanel[2]);
 }
 
 TEST_F(OnlineBoardTest, ABoardWithoutItsSeatLeavesBeforeCharging) {
