@@ -1,5 +1,6 @@
 // The boards, drawn from the same geometry tables the game moves its tokens
 // on, so every place a token can stand is a drawn square of its picture.
+#include <algorithm>
 #include <cmath>
 
 #include "../board_geometry.h"
@@ -57,11 +58,6 @@ void square(Image& img, Vec2 c, float side, float angle, Color fill) {
 
 void safeStar(Image& img, Vec2 c, float side) {
     fillPolygon(img, starPoints(c, side * 0.36f, side * 0.16f, 5), palette::kSafeStar);
-}
-
-float directionAt(const bg::BoardPoint* pts, int count, int i, const Mapper& m) {
-    const Vec2 a = m(pts[(i + count - 1) % count]), b = m(pts[(i + 1) % count]);
-    return std::atan2(b.y - a.y, b.x - a.x);
 }
 
 Vec2 centroid(const bg::BoardPoint* pts, int n, const Mapper& m) {
@@ -193,6 +189,25 @@ BaseCircle baseCircle(const StarBoard& b, int c, const Mapper& m) {
     return {centre, r + m.scaled(24)};
 }
 
+// The smallest convex polygon around the points (Andrew's monotone chain).
+std::vector<Vec2> convexHull(std::vector<Vec2> pts) {
+    if (pts.size() < 3) return pts;
+    std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
 float squareSide(const StarBoard& b, const Mapper& m) {
     float gap = 1e9f;
     for (int i = 0; i < b.trackLength; ++i) {
@@ -248,11 +263,40 @@ void drawStarBoard(Image& img, const StarBoard& b) {
     }
     fillCircle(img, centre, side * 0.5f, rgb(255, 255, 255, 200));
 
+    // Each arm of the star is one strip under its squares, and every square of an arm is turned
+    // along the arm, so the track reads as straight lanes with no loose diamonds between them.
+    std::vector<std::vector<Vec2>> arms(static_cast<size_t>(b.colours));
+    std::vector<float> turn(static_cast<size_t>(b.trackLength));
+    for (int s = 1; s <= b.trackLength; ++s) {
+        const Vec2 p = m(b.track[s - 1]);
+        int best = 0;
+        float bestGap = 1e9f;
+        for (int c = 0; c < b.colours; ++c) {
+            const Vec2 inner = m(b.home[c][4]), outer = m(b.home[c][0]);
+            const Vec2 far = outer + (outer - inner) * 1.6f;
+            const float gap = sdSegment(p, inner, far, 0);
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = c;
+            }
+        }
+        const Vec2 axis = m(b.home[best][4]) - m(b.home[best][0]);
+        turn[static_cast<size_t>(s - 1)] = std::atan2(axis.y, axis.x);
+        arms[static_cast<size_t>(best)].push_back(p);
+    }
+    for (int c = 0; c < b.colours; ++c) {
+        std::vector<Vec2> strip = convexHull(arms[static_cast<size_t>(c)]);
+        for (int t = 0; t < 5; ++t) strip.push_back(m(b.home[c][t]));
+        strip = convexHull(strip);
+        if (strip.size() < 3) continue;
+        const Color lane = rgb(184, 140, 100);
+        fillPolygon(img, strip, lane);
+        for (size_t k = 0; k < strip.size(); ++k) line(img, strip[k], strip[(k + 1) % strip.size()], side * 1.2f, lane);
+    }
     for (int s = 1; s <= b.trackLength; ++s) {
         const int owner = (s - 1) % 13 == 0 ? (s - 1) / 13 + 1 : 0;
         const Vec2 p = m(b.track[s - 1]);
-        square(img, p, side, directionAt(b.track, b.trackLength, s - 1, m), owner ? palette::player(owner)
-                                                                             : palette::kTrackSquare);
+        square(img, p, side, turn[static_cast<size_t>(s - 1)], owner ? palette::player(owner) : palette::kTrackSquare);
         if (bg::starIsSafe(s)) safeStar(img, p, side);
     }
     for (int c = 0; c < b.colours; ++c) {
