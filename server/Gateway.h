@@ -43,7 +43,7 @@ struct GatewayOptions {
     double requestsPerSecond = 200;  // per connection, with bursts of twice as many
     int joinsPerMinute = 30;
     size_t maxRequestBytes = 640 * 1024;
-    int idleMs = 30000;              // a connection silent this long is closed
+    int idleMs = 300000;             // a connection silent this long is closed
     int followBatchMs = 2;           // the least time between two reads of the streams
 };
 

@@ -122,6 +122,8 @@ bool RedisClient::connect(const std::string& userId, const std::string& userName
         if (!addressOk_)
             error = "MultiplayerServer \"" + withoutCredentials(config_.server) +
                     "\" is none of ludo://host:port, ludos://host:port, redis://host:port, unix:/path";
+        // Our private server is looked for only in a folder that is ours alone.
+        if (error.empty() && isDefault) ownPrivateFolder(address_.path.substr(0, address_.path.rfind('/')), error);
         bool ok = error.empty();
         if (ok) {
             ok = openConnection(cmd_, error);

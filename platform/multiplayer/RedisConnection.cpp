@@ -99,16 +99,30 @@ ServerAddress defaultLocalAddress() {
     return address;
 }
 
+bool ownPrivateFolder(const std::string& folder, std::string& error) {
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        error = "the runtime folder " + folder + " is not this user's own folder (a link, a file or another user's)";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        error = "the runtime folder " + folder + " is open to other users";
+        return false;
+    }
+    return true;
+}
+
 bool startLocalServer(const ServerAddress& address, std::string& error) {
     if (!address.isUnix) {
         error = "only a Unix socket server is started here";
         return false;
     }
     const std::string folder = address.path.substr(0, address.path.rfind('/'));
-    ::mkdir(folder.c_str(), 0700);
+    if (!ownPrivateFolder(folder, error)) return false;
     // One starter at a time: a second window waits here and then finds the first one's server.
     const std::string lockPath = folder + "/multiplayer.lock";
-    const int lock = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    const int lock = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) {
         error = "cannot open " + lockPath;
         return false;

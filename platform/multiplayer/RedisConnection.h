@@ -36,6 +36,10 @@ std::string withoutCredentials(const std::string& setting);
 
 // The private server of this user when no server is set: a Unix socket in the runtime folder.
 ServerAddress defaultLocalAddress();
+// The folder of the private server's socket is made when missing and must be this user's own: a
+// directory, not a link, that nobody else may enter (a wider one of ours is narrowed). False with
+// `error` otherwise: a folder another user made in /tmp would let them stand in for the server.
+bool ownPrivateFolder(const std::string& folder, std::string& error);
 // Starts redis-server on that socket (no TCP port, nothing written to disk) unless one already
 // answers there; several game windows starting at once start one server. The server stays for the
 // other windows of this user. False when none could be started.

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include "platform/multiplayer/ClientDevices.h"
 #include "platform/multiplayer/PrivateRuntimeFolder.h"
 #include "platform/multiplayer/RedisServerFixture.h"
+#include "platform/multiplayer/ServerFunctions.h"
 
 using namespace platform::multiplayer;
 
@@ -245,6 +249,105 @@ TEST_F(RedisClientTest, ARoomsKeysShareOneHashTagAndExpireAfterItsEmptyTime) {
     ASSERT_TRUE(until([&] { return a.recorder.has("leave 0"); }));
     ASSERT_TRUE(until([&] { return server.command({"KEYS", "*brief*"}).elements.empty(); }));
     EXPECT_EQ(join(a, [&] { a.client->opJoinRoom("brief", true); }), kErrorGameDoesNotExist);
+}
+
+// A Redis on a private network with a password: AUTH goes first on every connection the client
+// opens, and the password shows in no line the client reports.
+TEST(RedisClientAuth, APasswordGoesWithEveryConnectionAndIntoNoLog) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    ::close(fd);
+    const std::string password = "s3cret-Pa55";
+    testsupport::RedisServer redis({"--port", port, "--bind", "127.0.0.1", "--requirepass", password});
+    ServerAddress admin;
+    ASSERT_TRUE(ServerAddress::parse("redis://default:" + password + "@127.0.0.1:" + port, admin));
+    EXPECT_EQ(admin.text().find(password), std::string::npos);
+    RedisConnection c;
+    std::string error;
+    ASSERT_TRUE(c.open(admin, 2000, error)) << error;
+    ASSERT_NE(installServerFunctions(c, error), FunctionsInstall::Failed) << error;
+
+    testsupport::ClientDevices devices;
+    Device& good = devices.add(quickConfig("redis://default:" + password + "@127.0.0.1:" + port));
+    Device& bad = devices.add(quickConfig("redis://default:wrong-" + password + "@127.0.0.1:" + port));
+    Device& none = devices.add(quickConfig("redis://127.0.0.1:" + port));
+    ASSERT_TRUE(devices.connect(good));
+    ASSERT_EQ(devices.join(good, [&] { good.client->opCreateRoom("r", testsupport::ClientDevices::options(2)); }), 0);
+    // A dropped connection is opened again, with AUTH again.
+    dynamic_cast<RedisClientControl&>(*good.client).dropConnectionForTests(50);
+    good.client->addRoomProperties({{"k", Value::ofInt(1)}});
+    EXPECT_TRUE(devices.until([&] {
+        RedisConnection check;
+        std::string e;
+        Reply r;
+        return check.open(admin, 500, e) &&
+               check.command({"HGET", "ludo:00000000-0000-0000-0000-000000000000/1.0:{00000000-0000-0000-0000-000000000000/1.0/r}:rp", "k"}, r, e) &&
+               r.str == "i1";
+    }, 5000));
+    for (Device* d : {&bad, &none}) {
+        d->client->connect(d->userId, "Android");
+        EXPECT_TRUE(devices.until([&] { return d->recorder.has("connect " + std::to_string(kErrorServerUnreachable)); }, 5000));
+    }
+    for (Device* d : {&good, &bad, &none})
+        for (const std::string& line : d->recorder.lines) EXPECT_EQ(line.find(password), std::string::npos) << line;
+    devices.devices.clear();
+}
+
+// The private server is looked for, and started, only in a runtime folder that is the user's own:
+// not a link to elsewhere, not another user's folder (in /tmp anyone may make one first).
+TEST_F(RedisClientTest, APrivateServerIsNeverLookedForInAFolderThatIsNotTheUsersOwn) {
+    testsupport::PrivateRuntimeFolder runtime;
+    const std::string folder = runtime.folder();
+    const std::string elsewhere = runtime.path() + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a link to another folder", [&] { return ::symlink(elsewhere.c_str(), folder.c_str()) == 0; }},
+        {"a folder of another user", [&] {
+             // Only root can give a folder away; as anyone else the case cannot be made.
+             return ::mkdir(folder.c_str(), 0777) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
+         }},
+        {"a file", [&] { return ::close(::open(folder.c_str(), O_CREAT | O_WRONLY, 0600)) == 0; }},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        if (!c.make()) {
+            std::printf("skipped: %s cannot be made here\n", c.what);
+            continue;
+        }
+        RedisClientConfig config = quickConfig("");
+        config.server = "";
+        Device& d = add(config);
+        d.client->connect(d.userId, "Android");
+        ASSERT_TRUE(until([&] { return d.recorder.has("connect " + std::to_string(kErrorServerUnreachable)); }, 5000))
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + "/multiplayer.sock")) << c.what;
+        EXPECT_FALSE(runtime.stopServer()) << c.what;
+    }
+    // A folder of ours that others may enter is narrowed to ours alone, and the server starts.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ::chmod(folder.c_str(), 0777);
+    RedisClientConfig config = quickConfig("");
+    config.server = "";
+    Device& d = add(config);
+    ASSERT_TRUE(connect(d));
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    devices.clear();
+    EXPECT_TRUE(runtime.stopServer());
 }
 
 TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {

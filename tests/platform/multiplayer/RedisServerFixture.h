@@ -20,11 +20,13 @@ namespace testsupport {
 
 class RedisServer {
 public:
-    RedisServer() {
+    // `extra`: more server options (a password, a TCP port).
+    explicit RedisServer(const std::vector<std::string>& extra = {}) {
         socket_ = dir_.file("redis.sock");
         std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", socket_, "--save", "",
                                          "--appendonly", "no", "--dir", dir_.path(), "--logfile",
                                          dir_.file("redis.log"), "--maxclients", "20000"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -62,7 +64,9 @@ public:
         platform::multiplayer::RedisConnection c;
         std::string error;
         platform::multiplayer::Reply reply;
-        return c.open(address(), 200, error) && c.command({"PING"}, reply, error) && reply.text() == "PONG";
+        // A server that wants a password answers too.
+        return c.open(address(), 200, error) && c.command({"PING"}, reply, error) &&
+               (reply.text() == "PONG" || reply.text().rfind("NOAUTH", 0) == 0);
     }
     std::string url() const { return "unix:" + socket_; }
     platform::multiplayer::ServerAddress address() const {
