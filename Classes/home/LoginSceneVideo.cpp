@@ -359,7 +359,7 @@ void LoginScene::pollCoinVideo() {
             }
         } else if (videoAdMode == 1) {
             avalableNoOfChanceToViewVideo -= 1;
-            my_info.Coin += videoCoinAmount;
+            my_info.Coin = coinsAfterGain(my_info.Coin, videoCoinAmount);
             GameApp::updatedDataSetPlayer();
             Database::saveUserData();
             kind = 1;
@@ -447,7 +447,7 @@ void LoginScene::showDR_RewardDonePopup(int kind) {
             drNextDayLabel->setString(format("NEXT DAY BONUS : %d COINS", dailyBonusCoin + 50));
             fitWidth(drNextDayLabel, 450);
         }
-        my_info.Coin += dailyBonusCoin;
+        my_info.Coin = coinsAfterGain(my_info.Coin, dailyBonusCoin);
         GameApp::updatedDataSetPlayer();
         Database::saveUserData();
         drDoubleUpItem->setScale(layoutScale());
@@ -494,7 +494,7 @@ void LoginScene::showDR_RewardVideoAd(int amount, bool) {
 void LoginScene::pollDailyBonusVideo() {
     const int result = takeVideoResult();
     if (result == 1) {
-        my_info.Coin += dailyBonusCoin;
+        my_info.Coin = coinsAfterGain(my_info.Coin, dailyBonusCoin);
         GameApp::updatedDataSetPlayer();
         Database::saveUserData();
         showDR_RewardDonePopup(2);

@@ -48,7 +48,7 @@ void PlayArea_Multiplayer::settleResult(int kind) {
         std::snprintf(text, sizeof text, "%s winner\nYou've won %d coins", kPlaces[placeNow], prize);
         if (winPrizeLabel) winPrizeLabel->setString(text);
         my_info.LodoMultiplayerWin += 1;
-        my_info.Coin += prize;
+        my_info.Coin = coinsAfterGain(my_info.Coin, prize);
         engine::log("Online board: place %d pays %d coins", placeNow, prize);
     } else {
         my_info.LodoMultiplayerLose += 1;

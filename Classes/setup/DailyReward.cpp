@@ -437,7 +437,7 @@ void DailyReward::stopAtCurrentAngle() {
     prize_ = kSpinPrizes[index];
     log("Spin stops at position %d: %d coins", position, prize_);
     isSpinEnable = false;
-    my_info.Coin += prize_;
+    my_info.Coin = coinsAfterGain(my_info.Coin, prize_);
     GameApp::updatedDataSetPlayer();
     Database::saveUserData();
     showSpinWheelDonePopup(2);

@@ -1,5 +1,8 @@
 #include "shell/GameGlobals.h"
 
+#include <climits>
+#include <cstdint>
+
 engine::Size screenSize;
 engine::Size CurscreenSize;
 engine::Size ViewResolutionSize(640, 1136);
@@ -56,6 +59,13 @@ int AD_SHOW_COUNTER = 25;
 std::vector<std::string> bannerAdSequence;
 std::vector<std::string> intertialAdSequence;
 std::vector<std::string> rewardAdSequence;
+
+int coinsAfterGain(int coins, int gain) {
+    const int64_t sum = int64_t{coins} + gain;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
 
 bool arePlayerColorsValid(const int colors[], int count) {
     if (count < 1 || count > kPlayerColorCount) return false;

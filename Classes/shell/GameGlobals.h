@@ -79,6 +79,9 @@ extern int avalableNoOfChanceToViewVideo;
 extern int avalableNoOfChanceToViewVideoForSpin;
 extern std::string CurVersion;
 extern bool is_my_data_update;
+// Coins after a gain. The count stops at the largest value the profile's int holds instead of
+// wrapping round to a negative number; every gain goes through here.
+int coinsAfterGain(int coins, int gain);
 
 // ---- Countdowns (milliseconds of the wall clock; 0 = not running) -----------------------------
 extern int64_t nextRewardAdSeconds;

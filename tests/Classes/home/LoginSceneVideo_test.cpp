@@ -3,6 +3,8 @@
 // with its doubling video.
 #include "Classes/support/LoginSceneTestSupport.h"
 
+#include <climits>
+
 using namespace popuptest;
 using namespace engine;
 
@@ -59,6 +61,14 @@ TEST_F(LoginSceneVideoTest, EachVideoOfAVisitPaysFiftyMoreThanTheOneBefore) {
 
     press(item(layer->rewardDonePopup, 102));
     EXPECT_TRUE(closed());
+}
+
+TEST_F(LoginSceneVideoTest, AVideoPaidAtTheTopOfTheCoinCountStopsThere) {
+    my_info.Coin = INT_MAX - 30;
+    open(kPopupEarnCoins);
+    watchAndEarn();
+    EXPECT_EQ(my_info.Coin, INT_MAX);
+    EXPECT_EQ(shelltest::store().getIntegerForKey("Coin"), INT_MAX);
 }
 
 TEST_F(LoginSceneVideoTest, TheLastVideoStartsTheThreeHourCountdownAndOffersTheCut) {
@@ -232,6 +242,17 @@ TEST_F(DailyBonusTest, DayFortyHasNoCap) {
     ASSERT_TRUE(openIfDue());
     EXPECT_EQ(layer->dailyBonusCoin, 2050);
     EXPECT_EQ(my_info.Coin, 2550);
+}
+
+TEST_F(DailyBonusTest, ABonusAndItsDoublingAtTheTopOfTheCoinCountStopThere) {
+    my_info.Coin = INT_MAX - 150;
+    ASSERT_TRUE(openIfDue());
+    ASSERT_EQ(layer->dailyBonusCoin, 100);
+    EXPECT_EQ(my_info.Coin, INT_MAX - 50);
+    press(layer->drDoubleUpItem);
+    watchAndEarn();
+    EXPECT_EQ(my_info.Coin, INT_MAX);
+    EXPECT_EQ(shelltest::store().getIntegerForKey("Coin"), INT_MAX);
 }
 
 TEST_F(DailyBonusTest, DoublingAddsTheBonusOnceMoreAndTheDoubleUpGoes) {

@@ -2,6 +2,8 @@
 // around an extra spin earned by video, expiry while waiting, and the video result's guards.
 #include "Classes/support/SetupTestSupport.h"
 
+#include <climits>
+
 #include "shell/AdNetwork.h"
 #include "setup/DailyReward.h"
 #include "engine/base/Random.h"
@@ -86,6 +88,15 @@ TEST_F(DailyRewardTest, EachListedSpeedPaysItsPrizeAndStartsTheHourlyCountdown) 
         EXPECT_EQ(node_spin, nullptr);
         EXPECT_NE(runningScreen(), "DailyReward");
     }
+}
+
+TEST_F(DailyRewardTest, APrizeAtTheTopOfTheCoinCountStopsThere) {
+    isSpinEnable = true;
+    my_info.Coin = INT_MAX - 100;
+    ASSERT_NE(openWheel(), nullptr);
+    spinAt(51);  // 1000 coins
+    EXPECT_EQ(my_info.Coin, INT_MAX);
+    EXPECT_EQ(store().getIntegerForKey("Coin"), INT_MAX);
 }
 
 TEST_F(DailyRewardTest, AnExtraSpinPausesTheCountdownAndAddsAnHourToWhatWasLeft) {

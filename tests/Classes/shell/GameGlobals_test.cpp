@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -38,6 +39,28 @@ TEST(PlayerColorsTest, SoundOnlyWhenEachIsOneToSixAndAllDiffer) {
     int colors[10] = {0, 1, 2, 3, 4, 5, 6};
     EXPECT_FALSE(arePlayerColorsValid(colors, 0));
     EXPECT_FALSE(arePlayerColorsValid(colors, 7));
+}
+
+struct CoinGainCase {
+    int coins, gain, after;
+};
+
+TEST(CoinGainTest, GainsStopAtTheLargestCountTheProfileHolds) {
+    const CoinGainCase cases[] = {
+        {500, 100, 600},
+        {0, 0, 0},
+        {INT_MAX - 100, 99, INT_MAX - 1},
+        {INT_MAX - 100, 100, INT_MAX},
+        {INT_MAX - 100, 101, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX, 0, INT_MAX},
+        {2'140'000'000, 28'000'000, INT_MAX},  // the top online prize
+        {2'000'000'000, 2'000'000'000, INT_MAX},
+    };
+    for (const CoinGainCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + " + " + std::to_string(c.gain));
+        EXPECT_EQ(coinsAfterGain(c.coins, c.gain), c.after);
+    }
 }
 
 }  // namespace
