@@ -2,6 +2,7 @@
 // to the settings store after every change, and the load at launch. Field names are the keys.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "shell/CommanBridge.h"
 #include "shell/Database.h"
@@ -9,6 +10,7 @@
 #include "shell/GameGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextCut.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/SettingsStore.h"
 
@@ -34,6 +36,13 @@ const CounterField kCounters[] = {
     {"SnakeComputerWin", &PlayerAllInfo::SnakeComputerWin},
     {"SnakeComputerLose", &PlayerAllInfo::SnakeComputerLose},
 };
+
+// Coins and the counters are never negative and are always stored as ints; anything else in
+// their entries (text, a bool, a fraction, a negative count) is damage, not a value.
+bool isSoundCount(const std::string& key) { return store().holdsInteger(key) && store().getIntegerForKey(key) >= 0; }
+
+// A count as stored, or 0 while a damaged entry waits for the cloud's value.
+int storedCount(const char* key) { return isSoundCount(key) ? store().getIntegerForKey(key) : 0; }
 
 }  // namespace
 
@@ -108,6 +117,15 @@ std::set<std::string> GameApp::profileKeysLostOnLoad() {
     for (const std::string& key : Database::cloudNumberKeys()) {
         if (!store().hasKey(key)) lost.insert(key);
     }
+    std::vector<std::string> counts{"Coin"};
+    for (const auto& c : kCounters) counts.push_back(c.key);
+    for (const std::string& key : counts) {
+        if (store().hasKey(key) && !isSoundCount(key)) {
+            engine::log("Profile entry %s is not a whole number of its own type; its value comes from the cloud",
+                        key.c_str());
+            lost.insert(key);
+        }
+    }
     return lost;
 }
 
@@ -124,11 +142,11 @@ void GameApp::getDataPlayer() {
     my_info.PlayerEmail = s.getStringForKey("PlayerEmail");
     my_info.PlayerPhoto = s.getStringForKey("PlayerPhoto");
     my_info.GuestPhoto = s.getStringForKey("GuestPhoto");
-    my_info.Coin = std::max(0, s.getIntegerForKey("Coin"));
+    my_info.Coin = storedCount("Coin");
     my_info.Star = s.getIntegerForKey("Star");
     my_info.star_prog_val = s.getIntegerForKey("star_prog_val");
     my_info.star_target_val = s.getIntegerForKey("star_target_val");
-    for (const auto& c : kCounters) my_info.*c.field = s.getIntegerForKey(c.key);
+    for (const auto& c : kCounters) my_info.*c.field = storedCount(c.key);
     avalableNoOfChanceToViewVideo = s.getIntegerForKey("avalableNoOfChanceToViewVideo");
     avalableNoOfChanceToViewVideoForSpin = s.getIntegerForKey("avalableNoOfChanceToViewVideoForSpin");
     isSpinEnable = s.getBoolForKey("isSpinEnable");

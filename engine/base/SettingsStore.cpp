@@ -292,6 +292,12 @@ bool SettingsStore::hasKey(const std::string& key) {
     return find(key) != nullptr;
 }
 
+bool SettingsStore::holdsInteger(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    return v && std::holds_alternative<int>(*v);
+}
+
 void SettingsStore::deleteKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoaded();

@@ -36,6 +36,8 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key);
+    // True only when the key holds an int stored as an int: no conversion from another type.
+    bool holdsInteger(const std::string& key);
     void deleteKey(const std::string& key);
 
     // Hands the store to the writer if anything changed since the last flush or the last write

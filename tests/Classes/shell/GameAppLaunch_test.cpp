@@ -377,14 +377,56 @@ TEST_F(GameAppLaunchTest, LostCoinsOfflineAreNeverPushedAndAreRecoveredOnALaterL
     EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 4321);
 }
 
-TEST_F(GameAppLaunchTest, ANegativeLocalCoinCountReadsAsZero) {
+TEST_F(GameAppLaunchTest, ANegativeLocalCoinCountIsDamageAndTheCloudsCountStays) {
     launch();
     restartApp();
     store().setIntegerForKey("Coin", -50);
     store().flush();
     launch();
-    EXPECT_EQ(my_info.Coin, 0);
-    EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 0);
+    EXPECT_EQ(my_info.Coin, 500);
+    EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), 500);
+}
+
+// Stores left with a count entry of the wrong type or sign; each is refused with a log line and
+// the cloud's value taken, while the rest of the newer local profile is kept and pushed.
+struct DamagedCountCase {
+    const char* file;
+    const char* key;
+};
+
+TEST_F(GameAppLaunchTest, ACountEntryOfTheWrongTypeOrSignTakesTheCloudsValue) {
+    const DamagedCountCase cases[] = {
+        {"coin-text.json", "Coin"},     {"coin-digits-text.json", "Coin"}, {"coin-negative.json", "Coin"},
+        {"coin-bool.json", "Coin"},     {"coin-float.json", "Coin"},       {"stat-text.json", "LodoComputerWin"},
+    };
+    const std::string deviceId = "131c8e02278b58dd";  // the one the stores name
+    for (const DamagedCountCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(cloudFile_);
+        useDevice(std::string("bad-") + c.file);
+        host().setDeviceIdOverride(deviceId);
+        writeCloud("users/user_1", platform::clouddb::Value::Map{{"UserId", "user_1"},
+                                                                 {"PlayerDeviceId", deviceId},
+                                                                 {"PlayerName", "Guest5742"},
+                                                                 {"Coin", 4321},
+                                                                 {"LodoComputerWin", 9}});
+        std::filesystem::copy_file(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/" + c.file,
+                                   dataDir_ + "UserDefault.json", std::filesystem::copy_options::overwrite_existing);
+        store().setFile(dataDir_ + "UserDefault.json");
+        store().setStringForKey("CloudDatabaseUrl", "file://" + cloudFile_);
+        Database::getInstance()->initSDKBox();
+
+        engine::LogCapture log;
+        launch();
+        const bool coinDamaged = std::string(c.key) == "Coin";
+        EXPECT_TRUE(log.contains(std::string("Profile entry ") + c.key + " is not a whole number"));
+        EXPECT_EQ(my_info.Coin, coinDamaged ? 4321 : 800);
+        EXPECT_EQ(my_info.LodoComputerWin, coinDamaged ? 0 : 9);
+        EXPECT_EQ(readCloud("users/user_1/Coin").value().int64Value(), my_info.Coin);
+        EXPECT_EQ(readCloud("users/user_1/LodoComputerWin").value().int64Value(), my_info.LodoComputerWin);
+        EXPECT_TRUE(store().holdsInteger(c.key));
+        EXPECT_EQ(store().getIntegerForKey(c.key), coinDamaged ? 4321 : 9);
+    }
 }
 
 TEST_F(GameAppLaunchTest, ACorruptSettingsFileStartsAFreshGuestWithoutCrashing) {

@@ -138,6 +138,11 @@ TEST_F(SettingsStoreTest, ValuesSurviveARelaunchExactly) {
     EXPECT_TRUE(store().hasKey("empty"));
     EXPECT_EQ(store().getIntegerForKey("max"), INT_MAX);
     EXPECT_EQ(store().getIntegerForKey("min"), INT_MIN);
+    EXPECT_TRUE(store().holdsInteger("max"));
+    EXPECT_FALSE(store().holdsInteger("whole"));      // a float that converts, yet no int
+    EXPECT_FALSE(store().holdsInteger("isMusicOn"));
+    EXPECT_FALSE(store().holdsInteger("empty"));
+    EXPECT_FALSE(store().holdsInteger("no such key"));
     EXPECT_EQ(store().getFloatForKey("ratio"), 0.3f);
     EXPECT_EQ(store().getFloatForKey("whole"), 1.0f);
     EXPECT_EQ(store().getFloatForKey("tiny"), FLT_TRUE_MIN);
