@@ -438,6 +438,11 @@ void DailyReward::stopAtCurrentAngle() {
     log("Spin stops at position %d: %d coins", position, prize_);
     isSpinEnable = false;
     my_info.Coin = coinsAfterGain(my_info.Coin, prize_);
+    // The countdown is saved in the prize's own flush: a kill between two flushes would leave the
+    // spin disabled with no countdown to bring it back.
+    CommanBridge* bridge = CommanBridge::getInstance();
+    if (nextSpinSeconds != 0) bridge->addSpinTimerHours(nextSpinSeconds_value, false);
+    else bridge->startSpinTimer(nextSpinSeconds_value, false);
     GameApp::updatedDataSetPlayer();
     Database::saveUserData();
     showSpinWheelDonePopup(2);
@@ -463,8 +468,6 @@ void DailyReward::showSpinWheelDonePopup(int type) {
         if (wonText_) wonText_->setScale(layoutScale());
         if (videoCoin_) videoCoin_->setScale(0.0f);
         setVideoButtonFrame(spinAgainFrame_);
-        if (nextSpinSeconds != 0) CommanBridge::getInstance()->addSpinTimerHours(nextSpinSeconds_value);
-        else CommanBridge::getInstance()->startSpinTimer(nextSpinSeconds_value);
         if (!videosLeft && videoButton_ && videoButton_->getSelectedImage()) videoButton_->getSelectedImage()->setOpacity(150);
     } else {
         if (wonCoin_) wonCoin_->setScale(0.0f);

@@ -92,11 +92,12 @@ public:
     void reduceRewardAdTimerHours(int hours);
 
     // ---- Spin countdown ----------------------------------------------------------------------------------
-    void startSpinTimer(int hours);
+    // flushNow false: the caller's next flush saves the countdown with its own change.
+    void startSpinTimer(int hours, bool flushNow = true);
     void pauseSpinTimer();
     void resumeSpinTimer();
     void stopSpinTimer();
-    void addSpinTimerHours(int hours);
+    void addSpinTimerHours(int hours, bool flushNow = true);
 
     // ---- Daily bonus -------------------------------------------------------------------------------------
     bool isTimeToGetReward();

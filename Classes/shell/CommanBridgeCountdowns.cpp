@@ -82,12 +82,22 @@ void CommanBridge::reduceRewardAdTimerHours(int hours) {
 
 // ---- Spin countdown -----------------------------------------------------------------------------------------
 
-void CommanBridge::startSpinTimer(int hours) {
+namespace {
+// Both values of the spin countdown go into the store together; flushNow false leaves the flush to
+// the caller, whose one flush then saves them with the change that needs them.
+void storeSpinCountdown(bool flushNow) {
+    auto& store = engine::SettingsStore::getInstance();
+    store.setStringForKey("nextSpinSeconds", std::to_string(nextSpinSeconds));
+    store.setStringForKey("nextSpinTime", std::to_string(nextSpinTime));
+    if (flushNow) store.flush();
+}
+}  // namespace
+
+void CommanBridge::startSpinTimer(int hours, bool flushNow) {
     isSpinTimerStart = true;
     nextSpinSeconds = getHoursToMilisecond(hours);
     nextSpinTime = getCurrentTime() + nextSpinSeconds;
-    storeMillisText("nextSpinSeconds", nextSpinSeconds);
-    storeMillisText("nextSpinTime", nextSpinTime);
+    storeSpinCountdown(flushNow);
 }
 
 void CommanBridge::pauseSpinTimer() {
@@ -96,8 +106,7 @@ void CommanBridge::pauseSpinTimer() {
     const int64_t now = getCurrentTime();
     nextSpinSeconds = nextSpinTime - now;      // the time left
     nextSpinTime = now + nextSpinSeconds;      // the deadline stays where it was
-    storeMillisText("nextSpinSeconds", nextSpinSeconds);
-    storeMillisText("nextSpinTime", nextSpinTime);
+    storeSpinCountdown(true);
 }
 
 void CommanBridge::resumeSpinTimer() {
@@ -110,16 +119,14 @@ void CommanBridge::stopSpinTimer() {
     isSpinTimerStart = false;
     nextSpinSeconds = 0;
     nextSpinTime = 0;
-    storeMillisText("nextSpinSeconds", nextSpinSeconds);
-    storeMillisText("nextSpinTime", nextSpinTime);
+    storeSpinCountdown(true);
 }
 
-void CommanBridge::addSpinTimerHours(int hours) {
+void CommanBridge::addSpinTimerHours(int hours, bool flushNow) {
     isSpinTimerStart = true;
     nextSpinSeconds += getHoursToMilisecond(hours);
     nextSpinTime = getCurrentTime() + nextSpinSeconds;
-    storeMillisText("nextSpinSeconds", nextSpinSeconds);
-    storeMillisText("nextSpinTime", nextSpinTime);
+    storeSpinCountdown(flushNow);
 }
 
 // ---- Daily bonus ------------------------------------------------------------------------------------------------

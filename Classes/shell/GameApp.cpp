@@ -159,6 +159,12 @@ void GameApp::restoreCountdowns() {
 
     nextSpinSeconds = CommanBridge::readMillisText("nextSpinSeconds");
     nextSpinTime = CommanBridge::readMillisText("nextSpinTime");
+    if (!isSpinEnable && (nextSpinSeconds == 0 || nextSpinTime == 0)) {
+        // Nothing would ever bring such a spin back: a kill cut its saves short.
+        engine::log("Spin disabled with no countdown stored; the spin is enabled again");
+        isSpinEnable = true;
+        bridge->SetBoolUserDefault("isSpinEnable", true);
+    }
     if (nextSpinSeconds != 0 && nextSpinTime != 0 && !isSpinEnable) {
         isSpinTimerStart = true;
         if (now >= nextSpinTime) {

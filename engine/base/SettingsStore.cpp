@@ -339,14 +339,25 @@ std::string SettingsStore::toText(const std::map<std::string, Value>& values) {
 }
 
 bool SettingsStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ensureLoaded();
-    const bool failed = writer_.lastWriteFailed();
-    if (!dirty_ && !failed) return true;
-    dirty_ = false;
-    // The copy is all the main thread pays; the text and the disk are the writer's.
-    writer_.submit(path_, [values = values_] { return toText(values); });
+    bool failed = false;
+    std::function<void()> watcher;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ensureLoaded();
+        failed = writer_.lastWriteFailed();
+        if (!dirty_ && !failed) return true;
+        dirty_ = false;
+        // The copy is all the main thread pays; the text and the disk are the writer's.
+        writer_.submit(path_, [values = values_] { return toText(values); });
+        watcher = flushWatcher_;
+    }
+    if (watcher) watcher();
     return !failed;
+}
+
+void SettingsStore::setFlushWatcher(std::function<void()> watcher) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushWatcher_ = std::move(watcher);
 }
 
 bool SettingsStore::waitForWrites() { return writer_.wait(); }

@@ -9,6 +9,7 @@
 // them at the next flush; keysDroppedOnLoad() names those entries, so that nobody mistakes their
 // defaults for real values. Text that is not valid UTF-8 is saved with U+FFFD in place of bad bytes.
 #pragma once
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // Blocks until every flushed copy is on disk; false when the last write failed. Called on
     // leaving the program and on going to the background; setFile and reload wait too.
     bool waitForWrites();
+    // Tests: called on the flushing thread after each flush that handed a copy to the writer, so
+    // the getters then read exactly what a kill from here on would leave on disk.
+    void setFlushWatcher(std::function<void()> watcher);
 
     // Chooses the backing file and loads it; false when it was corrupt or unreadable (defaults used).
     bool setFile(const std::string& path);
@@ -76,6 +80,7 @@ private:
     std::map<std::string, Value> values_;
     std::vector<std::string> droppedOnLoad_;
     bool lostOnLoad_ = false;
+    std::function<void()> flushWatcher_;
     BackgroundFileWriter writer_{"SettingsStore"};
 };
 

@@ -24,6 +24,7 @@ protected:
         host().setBoolAnswer("showApplovinRewardAd", true);
     }
     void TearDown() override {
+        store().setFlushWatcher(nullptr);
         engine::Random::getInstance().scriptInts({});
         AdNetwork::destroyInstance();
         SetupTest::TearDown();
@@ -97,6 +98,29 @@ TEST_F(DailyRewardTest, APrizeAtTheTopOfTheCoinCountStopsThere) {
     spinAt(51);  // 1000 coins
     EXPECT_EQ(my_info.Coin, INT_MAX);
     EXPECT_EQ(store().getIntegerForKey("Coin"), INT_MAX);
+}
+
+TEST_F(DailyRewardTest, NoSavedStateLeavesAPaidOrDisabledSpinWithoutItsCountdown) {
+    // A kill may strike after any flush: what each flush saved must bring the spin back by itself.
+    CommanBridge::getInstance()->stopSpinTimer();
+    isSpinEnable = true;
+    my_info.Coin = 500;
+    GameApp::updatedDataSetPlayer();
+    int flushes = 0;
+    std::vector<std::string> stuck;
+    store().setFlushWatcher([&] {
+        ++flushes;
+        const bool counting = CommanBridge::readMillisText("nextSpinSeconds") > 0 &&
+                              CommanBridge::readMillisText("nextSpinTime") > 0;
+        if (!store().getBoolForKey("isSpinEnable", true) && !counting) stuck.push_back("disabled, no countdown");
+        if (store().getIntegerForKey("Coin") != 500 && !counting) stuck.push_back("paid, no countdown");
+    });
+    ASSERT_NE(openWheel(), nullptr);
+    spinAt(51);
+    store().setFlushWatcher(nullptr);
+    EXPECT_EQ(my_info.Coin, 1500);
+    EXPECT_GT(flushes, 0);
+    EXPECT_TRUE(stuck.empty()) << stuck.front();
 }
 
 TEST_F(DailyRewardTest, AnExtraSpinPausesTheCountdownAndAddsAnHourToWhatWasLeft) {

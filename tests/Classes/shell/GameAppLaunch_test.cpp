@@ -185,10 +185,10 @@ struct CountdownCase {
 TEST_F(GameAppLaunchTest, CountdownsThatRanOutWhileClosedAreAppliedAtLaunch) {
     const int64_t h = 3600000;
     const CountdownCase cases[] = {
-        {"videos used up and countdown over: refill", 0, 3 * h, -1, false, 0, 0, 7, true, false, false, false},
-        {"videos left: countdown kept", 2, 3 * h, -1, false, 0, 0, 2, false, false, false, false},
-        {"countdown still running: kept", 0, 3 * h, 60000, false, 0, 0, 0, false, false, false, false},
-        {"deadline exactly now: refill", 0, 3 * h, 0, false, 0, 0, 7, true, false, false, false},
+        {"videos used up and countdown over: refill", 0, 3 * h, -1, false, 0, 0, 7, true, true, false, false},
+        {"videos left: countdown kept", 2, 3 * h, -1, false, 0, 0, 2, false, true, false, false},
+        {"countdown still running: kept", 0, 3 * h, 60000, false, 0, 0, 0, false, true, false, false},
+        {"deadline exactly now: refill", 0, 3 * h, 0, false, 0, 0, 7, true, true, false, false},
         {"spin countdown over: spin enabled", 3, 0, 0, false, h, -5, 3, false, true, false, true},
         {"spin countdown running", 3, 0, 0, false, h, 40 * 60000, 3, false, false, true, false},
         {"spin already enabled: countdown ignored", 3, 0, 0, true, h, -5, 3, false, true, false, false},
@@ -410,6 +410,7 @@ TEST_F(GameAppLaunchTest, ACountEntryOfTheWrongTypeOrSignTakesTheCloudsValue) {
                                                                  {"PlayerName", "Guest5742"},
                                                                  {"Coin", 4321},
                                                                  {"LodoComputerWin", 9}});
+        store().waitForWrites();  // the fresh folder's own save must not land over the copy
         std::filesystem::copy_file(std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/" + c.file,
                                    dataDir_ + "UserDefault.json", std::filesystem::copy_options::overwrite_existing);
         store().setFile(dataDir_ + "UserDefault.json");
@@ -427,6 +428,31 @@ TEST_F(GameAppLaunchTest, ACountEntryOfTheWrongTypeOrSignTakesTheCloudsValue) {
         EXPECT_TRUE(store().holdsInteger(c.key));
         EXPECT_EQ(store().getIntegerForKey(c.key), coinDamaged ? 4321 : 9);
     }
+}
+
+TEST_F(GameAppLaunchTest, ADisabledSpinWithNoCountdownIsEnabledAgain) {
+    // The folder a kill left just after a spin prize: the spin off and no countdown stored.
+    const std::string folder = std::string(LUDO_SOURCE_DIR) + "/tests/bad-inputs/spin-stuck/";
+    std::filesystem::copy_file(folder + "cloud_database.json", cloudFile_,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ifstream idFile(folder + "device_id");
+    std::string deviceId;
+    std::getline(idFile, deviceId);
+    host().setDeviceIdOverride(deviceId);
+    store().waitForWrites();  // the fresh folder's own save must not land over the copy
+    std::filesystem::copy_file(folder + "UserDefault.json", dataDir_ + "UserDefault.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    store().setFile(dataDir_ + "UserDefault.json");
+    store().setStringForKey("CloudDatabaseUrl", "file://" + cloudFile_);
+    Database::getInstance()->initSDKBox();
+    ASSERT_FALSE(store().getBoolForKey("isSpinEnable", true));
+
+    engine::LogCapture log;
+    launch();
+    EXPECT_TRUE(log.contains("Spin disabled with no countdown stored"));
+    EXPECT_TRUE(isSpinEnable);
+    EXPECT_TRUE(store().getBoolForKey("isSpinEnable"));
+    EXPECT_EQ(my_info.Coin, 800);
 }
 
 TEST_F(GameAppLaunchTest, ACorruptSettingsFileStartsAFreshGuestWithoutCrashing) {
