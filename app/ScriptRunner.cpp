@@ -1,5 +1,10 @@
 #include "ScriptRunner.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -31,22 +36,27 @@ private:
     std::deque<std::string> lines_;
 };
 
-// Reads standard input on its own thread so a window keeps drawing while nothing arrives.
+// Reads standard input on its own thread so a window keeps drawing while nothing arrives. The
+// reader waits on the input and on a stop pipe, so closing the source stops and joins it: nothing
+// is ever read into a source that is gone, however late the input ends.
 class StdinSource : public ScriptSource {
 public:
     StdinSource() {
-        reader_ = std::thread([this] {
-            std::string line;
-            while (std::getline(std::cin, line)) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                lines_.push_back(line);
-                ready_.notify_one();
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
+        if (::pipe(stop_) != 0) {
+            std::fprintf(stderr, "ludo: cannot watch standard input (%s)\n", std::strerror(errno));
             eof_ = true;
-            ready_.notify_one();
-        });
-        reader_.detach();  // a blocked read cannot be interrupted; the process end takes it
+            return;
+        }
+        reader_ = std::thread([this] { readLines(); });
+    }
+    ~StdinSource() override {
+        if (!reader_.joinable()) return;
+        const char wake = 1;
+        while (::write(stop_[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        reader_.join();
+        ::close(stop_[0]);
+        ::close(stop_[1]);
     }
     bool next(std::string& line, bool block, bool& pending) override {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -62,6 +72,39 @@ public:
     }
 
 private:
+    void readLines() {
+        std::string partial;
+        char buffer[4096];
+        for (;;) {
+            pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (watched[1].revents) return;  // the source is closing
+            if (!watched[0].revents) continue;
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            partial.append(buffer, size_t(got));
+            size_t start = 0;
+            for (size_t nl; (nl = partial.find('\n', start)) != std::string::npos; start = nl + 1) {
+                push(partial.substr(start, nl - start));
+            }
+            partial.erase(0, start);
+        }
+        if (!partial.empty()) push(partial);  // a last line with no newline
+        std::lock_guard<std::mutex> lock(mutex_);
+        eof_ = true;
+        ready_.notify_one();
+    }
+    void push(std::string line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(std::move(line));
+        ready_.notify_one();
+    }
+
+    int stop_[2] = {-1, -1};
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable ready_;

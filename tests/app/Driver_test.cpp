@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <picojson.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -184,6 +187,46 @@ TEST(DriverOptions, ParsesTheDocumentedOptionsAndRefusesBadOnes) {
         DriverOptions b;
         EXPECT_FALSE(parseDriverOptions(args, b, error)) << args[0];
     }
+}
+
+int threadsOfThisProcess() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// Standard input stays open after "quit" (a bot that has not closed its end yet): closing the
+// source must stop its reader, which would otherwise go on reading into the freed source.
+TEST(DriverStdin, ClosingTheSourceStopsItsReaderWhileInputStaysOpen) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedStdin = ::dup(STDIN_FILENO);
+    ASSERT_GE(savedStdin, 0);
+    ASSERT_EQ(::dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+    const int threadsBefore = threadsOfThisProcess();
+    {
+        std::unique_ptr<ScriptSource> source = openScriptStdin();
+        const std::string lines = "wait 1\nquit";
+        ASSERT_EQ(::write(pipeEnds[1], lines.data(), lines.size()), ssize_t(lines.size()));
+        std::string line;
+        bool pending = false;
+        ASSERT_TRUE(source->next(line, true, pending));
+        EXPECT_EQ(line, "wait 1");
+        EXPECT_FALSE(source->next(line, false, pending));
+        EXPECT_TRUE(pending);  // "quit" has no newline yet
+        ASSERT_EQ(::write(pipeEnds[1], "\n", 1), 1);
+        ASSERT_TRUE(source->next(line, true, pending));
+        EXPECT_EQ(line, "quit");
+        EXPECT_EQ(threadsOfThisProcess(), threadsBefore + 1);
+    }
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
 
 // The real program, headless, fed on standard input: it must answer every command and never
