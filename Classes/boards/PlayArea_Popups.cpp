@@ -273,9 +273,19 @@ void PlayArea::RemovePlayer(int colour) {
     for (int k = 1; k <= ludo::kTokens && colour >= 1 && colour < ludo::kSlots; ++k) squares[k - 1] = state.cookery_current[colour][k];
     if (!ludo::removeColour(state, colour)) return;
     syncGlobals();
+    // The colour to move may be choosing a token: only a pulsing token takes a tap, so the offered
+    // ones must go on pulsing where the re-layout below stops their actions.
+    const int mover = state.currentPlayer;
+    bool offered[ludo::kTokens + 1] = {};
+    for (int k = 1; k <= ludo::kTokens && !hadTurn && mover >= 1 && mover < ludo::kSlots; ++k) {
+        offered[k] = cookerySprite[mover][k]->getNumberOfRunningActions() == 1;
+    }
     // Tokens that shared a square with the removed ones spread out again.
     for (int square : squares) {
         if (square > 0) checkCookeryPosition(square);
+    }
+    for (int k = 1; k <= ludo::kTokens; ++k) {
+        if (offered[k] && cookerySprite[mover][k]->getNumberOfRunningActions() == 0) startPulse(k);
     }
     for (int k = 1; k <= ludo::kTokens; ++k) {
         engine::Sprite* token = cookerySprite[colour][k];

@@ -277,6 +277,47 @@ TEST_F(StarBoardTest, RemovingTheColourToMovePassesTheTurnAndItsBlinkingPicture)
     EXPECT_TRUE(isPlayerEnable[1]);
 }
 
+// Colour 1 has rolled a 3 and chooses between its tokens on squares 9 and 22, where colour 2's
+// tokens stand too; removing colour 2 re-lays those squares out and must leave the choice open.
+TEST_F(StarBoardTest, RemovingAColourWhileTheMoverChoosesKeepsItsTokensOfferedAndTappable) {
+    for (int colours : {4, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << colours << " colours");
+        PlayArea* a = colours == 4 ? open({1, 2, 3})
+                      : colours == 5 ? static_cast<PlayArea*>(openStar<PlayArea_5_PL>(5))
+                                     : static_cast<PlayArea*>(openStar<PlayArea_6_PL>(6));
+        ASSERT_NE(a, nullptr);
+        for (int c : {1, 2}) {
+            place(a, c, 1, 9);
+            place(a, c, 2, 22);
+        }
+        a->checkCookeryPosition(9);
+        a->checkCookeryPosition(22);
+        a->state.currentPlayer = 1;
+        dice({3});
+        tap(a->diceSprite);
+        wait(1.0f);
+        ASSERT_EQ(pulsing(a, 1), 2);
+        ASSERT_EQ(a->diceSprite->getTag(), 2);
+
+        tap(a->removePlayerButton);
+        wait(1.1f);
+        ASSERT_TRUE(a->colourStageOpen);
+        tap(a->rowRemoveButton[2]);
+        wait(0.6f);
+        ASSERT_TRUE(a->confirmStageOpen);
+        tap(a->confirmButton);
+        wait(0.8f);
+        EXPECT_FALSE(isPlayerEnable[2]);
+        EXPECT_EQ(a->state.currentPlayer, 1);
+        EXPECT_EQ(pulsing(a, 1), 2);
+
+        tap(a->cookerySprite[1][2]);
+        wait(2.0f);
+        EXPECT_EQ(a->state.cookery_current[1][2], 25);
+        EXPECT_EQ(a->state.cookery_current[1][1], 9);
+    }
+}
+
 // Plays by taps: the dice when ready, else the first pulsing token.
 template <typename Board> bool playToTheEnd(Board* a, float maxSeconds) {
     for (int frame = 0; frame < maxSeconds * 60 && !a->resultShown; ++frame) {
