@@ -198,7 +198,7 @@ void PlayArea_Snack::Create_PlayArea_Snack() {
 
     for (int c = 1; c <= kSeats; ++c) {
         Sprite* token = Sprite::create(numbered("cookery_%d.png", c));
-        if (!token) continue;
+        if (!token) token = Sprite::create();  // a picture that failed to load: the seat still plays
         token->retain();
         cookerySprite[c] = token;
         token->setVisible(false);

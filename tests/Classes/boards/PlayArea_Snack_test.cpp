@@ -11,6 +11,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/media/TextureCache.h"
 
 using namespace boarddriving;
 
@@ -267,6 +268,17 @@ TEST_F(SnackBoardTest, TheBackKeyLeavesWhileTheDiceWaitsButNotDuringAMove) {
     backKey();
     seconds(0.1f);
     EXPECT_EQ(runningScreen(), "LevelScreen_multiplayer");
+}
+
+TEST_F(SnackBoardTest, ASeatWhoseTokenPictureFailsToLoadPlaysWithAnEmptyToken) {
+    writeFile(resources_ / "cookery_2.png", "not a picture");  // found before the real one
+    engine::TextureCache::getInstance()->removeAllTextures();
+    PlayArea_Snack* board = openPassAndPlay({1, 2});
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->getCookery(2), nullptr);
+    EXPECT_TRUE(board->getCookery(2)->isVisible());
+    EXPECT_TRUE(playToTheEnd(board));
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST_F(SnackBoardTest, SeatsThatCannotPlayAgainstTheComputerOpenAsPassAndPlay) {
