@@ -355,7 +355,10 @@ void DailyReward::showSpinWheel(bool) {
     confirmLayer_->setScale(0.0f);
     doneLayer_->setScale(0.0f);
     spinAllowed_ = true;
-    if (sideArrow_) sideArrow_->setScale(layoutScale());
+    if (sideArrow_) {
+        sideArrow_->setScale(layoutScale());
+        sideArrow_->setVisible(true);
+    }
     if (wheelBackButton_) wheelBackButton_->setScale(layoutScale());
     wheelLayer_->setScale(1.0f);
 }
@@ -392,7 +395,12 @@ void DailyReward::spinWheel() {
     prize_ = 0;
     spinAllowed_ = false;
     if (wheelBackButton_) wheelBackButton_->setScale(0.0f);
-    if (sideArrow_) sideArrow_->setScale(0.0f);
+    if (sideArrow_) {
+        // Hidden, not only shrunk: a spin started from the arrow runs its press animation, which
+        // ends by giving the arrow its scale back.
+        sideArrow_->setScale(0.0f);
+        sideArrow_->setVisible(false);
+    }
     if (pointer_) {
         pointer_->runAction(RepeatForever::create(
             Sequence::create(RotateBy::create(0.5f, 10), RotateBy::create(0.5f, -10))));

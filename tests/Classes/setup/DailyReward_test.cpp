@@ -204,6 +204,27 @@ TEST_F(DailyRewardTest, APendingVideoBlocksTheButtonsAndALateResultIsNotSpentOnT
     EXPECT_EQ(avalableNoOfChanceToViewVideoForSpin, videosBefore);
 }
 
+TEST_F(DailyRewardTest, TheArrowAndTheBackButtonStayHiddenDuringASpinFromEitherButton) {
+    for (const char* button : {"spin_wheel_btn.png", "spin_wheel_spin_earrow.png"}) {
+        SCOPED_TRACE(button);
+        CommanBridge::getInstance()->stopSpinTimer();
+        isSpinEnable = true;
+        ASSERT_NE(openWheel(), nullptr);
+        ASSERT_TRUE(shows("spin_wheel_spin_earrow.png"));
+        engine::Random::getInstance().scriptInts({60});
+        tapOn(button);
+        for (float t : {0.1f, 0.5f, 2.0f}) {  // during and after the press animation
+            seconds(t);
+            EXPECT_FALSE(shows("spin_wheel_spin_earrow.png")) << t;
+            EXPECT_FALSE(shows("UI_back.png")) << t;
+        }
+        seconds(5.0f);
+        ASSERT_TRUE(shows("EarnCoin_close.png"));
+        tapOn("EarnCoin_close.png");
+        seconds(0.25f);
+    }
+}
+
 TEST_F(DailyRewardTest, BackKeyDuringASpinShowsTheToastAndTheSpinGoesOn) {
     isSpinEnable = true;
     DailyReward* wheel = openWheel();
