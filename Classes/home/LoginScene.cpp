@@ -275,9 +275,10 @@ bool LoginScene::pollSocialLogin() {
     const bool loggedIn = social->isLogin();
     if (loggedIn && !isFbInfoRequested) {
         isFbInfoRequested = true;
-        // The social id is what the profile answer brings; it marks the answer's arrival (a photo
-        // the profile already had, an avatar, proves nothing).
-        my_info.FBUserId.clear();
+        // The bridge counts the profile answers; the profile's id stays as it is until a valid
+        // answer replaces it, so nothing can save an empty id meanwhile.
+        profileAnswersAppliedAtRequest = social->profileAnswersApplied;
+        profileAnswersRefusedAtRequest = social->profileAnswersRefused;
         social->getUserInformation("me");
         social->refreshFriendList();
     } else if (!loggedIn && (isFbInfoRequested || FacebookBridge::isLoginFailed())) {
@@ -285,7 +286,14 @@ bool LoginScene::pollSocialLogin() {
         endSocialLoginWait();
         return false;
     }
-    return isFbInfoRequested && !my_info.FBUserId.empty();
+    if (isFbInfoRequested && social->profileAnswersRefused != profileAnswersRefusedAtRequest) {
+        // An answer that names no user is a failed login, not an identity.
+        log("Social login failed: the profile answer names no user");
+        social->logout();
+        endSocialLoginWait();
+        return false;
+    }
+    return isFbInfoRequested && social->profileAnswersApplied != profileAnswersAppliedAtRequest;
 }
 
 void LoginScene::finishSocialLogin() {

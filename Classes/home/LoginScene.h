@@ -149,6 +149,8 @@ public:
 
     // Social login wait (first-time choice, profile editor, invite popup).
     bool isFbInfoRequested = false;
+    uint64_t profileAnswersAppliedAtRequest = 0;
+    uint64_t profileAnswersRefusedAtRequest = 0;
     bool isSocialLoginPending = false;
 
     // Coin videos.

@@ -162,7 +162,10 @@ bool readProfileAnswer(const std::string& jsonText, SocialProfileAnswer& out) {
 
 void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFields) {
     SocialProfileAnswer answer;
-    if (!readProfileAnswer(jsonText, answer)) return;
+    if (!readProfileAnswer(jsonText, answer)) {
+        if (fillFields) ++profileAnswersRefused;
+        return;
+    }
     if (answer.pictureUrl.empty()) {
         engine::log("Profile answer has no picture address");
     } else {
@@ -174,6 +177,7 @@ void FacebookBridge::applyProfileAnswer(const std::string& jsonText, bool fillFi
     my_info.PlayerFirstName = answer.firstName;
     my_info.PlayerLastName = answer.lastName;
     my_info.PlayerEmail = answer.email;
+    ++profileAnswersApplied;
 }
 
 void FacebookBridge::getUserPhoto(const std::string& url) {

@@ -51,6 +51,10 @@ public:
 
     bool loginFailed = false;
     std::vector<PlayerFBInfo> friendList;
+    // Counts of the "me" answers: applied to the profile, and refused (no user id, not an answer).
+    // A login waits for one of them to change; the profile's id is never cleared to wait for it.
+    uint64_t profileAnswersApplied = 0;
+    uint64_t profileAnswersRefused = 0;
 
     static constexpr const char* kProfileFields =
         "id,name,email,first_name,installed,last_name,gender,picture.type(large){url}";

@@ -75,6 +75,33 @@ TEST_F(LoginSceneTest, SocialLoginCompletesOnTheProfileAnswerNotOnAPhotoAlreadyS
     EXPECT_EQ(shelltest::store().getStringForKey("FBUserId"), "fb-777");
 }
 
+TEST_F(LoginSceneTest, AProfileAnswerWithoutAnIdFailsTheLoginAndTheStoredIdStays) {
+    my_info.FBUserId = "fb-old";
+    GameApp::updatedDataSetPlayer();
+    writeSocialAccount();
+    social().scriptApi(platform::social::SocialOutcome::Success, 1.0f);
+    social().scriptApiAnswer(R"({"name": "Nobody"})");
+    open(kPopupFirstTimeOption);
+    tap(item(layer->firstTimeOptionPanel, 101));
+    wait(0.5f);
+    ASSERT_TRUE(layer->isWaiting());
+    EXPECT_EQ(my_info.FBUserId, "fb-old");  // kept while the answer is on its way
+
+    wait(1.0f);
+    EXPECT_FALSE(layer->isWaiting());
+    EXPECT_FALSE(layer->loddingPanel->isVisible());
+    EXPECT_TRUE(shown(layer->firstTimeOptionPanel));
+    EXPECT_NE(my_info.PlayerPlayMode, 1);
+    EXPECT_EQ(my_info.FBUserId, "fb-old");
+    EXPECT_EQ(shelltest::store().getStringForKey("FBUserId"), "fb-old");
+
+    press(item(layer->firstTimeOptionPanel, 101));  // a valid answer then completes the login
+    wait(0.5f);
+    EXPECT_EQ(my_info.PlayerPlayMode, 1);
+    EXPECT_EQ(my_info.FBUserId, "fb-777");
+    EXPECT_TRUE(closed());
+}
+
 TEST_F(LoginSceneTest, AFailedLoginEndsTheWaitAndALaterOneStillCompletes) {
     writeSocialAccount();
     social().scriptLogin(platform::social::SocialOutcome::Failure);
