@@ -448,7 +448,13 @@ void Database::updateUserData(const cdb::DataSnapshot& record) {
     if (isSocialLogin()) {
         adoptString(v, "PlayerName", my_info.PlayerName);
         adoptString(v, "PlayerEmail", my_info.PlayerEmail);
-        adoptString(v, "PlayerPhoto", my_info.PlayerPhoto);
+        // An empty cloud photo never replaces a stored one: the picture may still be on its way up.
+        const cdb::Value& photo = v.child("PlayerPhoto");
+        if (photo.isString() && photo.stringValue().empty() && !my_info.PlayerPhoto.empty()) {
+            engine::log("Cloud record %s has no photo; the stored one is kept", record.key().c_str());
+        } else {
+            adoptString(v, "PlayerPhoto", my_info.PlayerPhoto);
+        }
         adoptString(v, "FBUserId", my_info.FBUserId);
     } else {
         my_info.PlayerName = my_info.PlayerGuestName;

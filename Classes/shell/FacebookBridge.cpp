@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "shell/Database.h"
 #include "shell/GameApp.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextCut.h"
@@ -75,8 +76,14 @@ void settlePlayerPhoto() {
     for (auto it = playerPhotoRequests.rbegin(); it != playerPhotoRequests.rend(); ++it) {
         if (!it->second.done) return;
         if (!it->second.good) continue;
+        const bool changed = my_info.PlayerPhoto != it->second.photo;
         my_info.PlayerPhoto = it->second.photo;
         playerPhotoRequests.erase(playerPhotoRequests.begin(), it.base());  // it and everything older
+        // The picture comes after the login has saved the profile: it is saved and pushed itself.
+        if (changed) {
+            GameApp::updatedDataSetPlayer();
+            Database::saveUserData();
+        }
         return;
     }
 }

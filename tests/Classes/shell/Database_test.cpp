@@ -194,6 +194,26 @@ TEST_F(DatabaseTest, SecondDeviceAdoptsTheRecordBySocialId) {
     EXPECT_EQ(store().getStringForKey("UserId"), "user_1");
 }
 
+TEST_F(DatabaseTest, APullNeverReplacesAStoredPhotoWithAnEmptyOne) {
+    launch();
+    logIn("fb-42");
+    GameApp::updatedDataSetPlayer();
+    Database::saveUserData();  // the login's push, before the picture came
+    frames(5);
+    ASSERT_EQ(readCloud("users/user_1/PlayerPhoto").value().stringValue(), "");
+    my_info.PlayerPhoto = "cGljdHVyZQ==";  // the picture arrived meanwhile
+    GameApp::updatedDataSetPlayer();
+    Database::getInstance()->retriveUserDataFromFBUserId("fb-42");
+    frames(5);
+    EXPECT_EQ(my_info.PlayerPhoto, "cGljdHVyZQ==");
+    EXPECT_EQ(store().getStringForKey("PlayerPhoto"), "cGljdHVyZQ==");
+
+    writeCloud("users/user_1/PlayerPhoto", "b3RoZXI=");  // a real photo from the cloud is taken
+    Database::getInstance()->retriveUserDataFromFBUserId("fb-42");
+    frames(5);
+    EXPECT_EQ(my_info.PlayerPhoto, "b3RoZXI=");
+}
+
 TEST_F(DatabaseTest, SocialUserWithoutARecordPushesTheLocalProfile) {
     launch();
     is_my_data_update = false;
