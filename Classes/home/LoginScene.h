@@ -157,6 +157,8 @@ public:
     bool isOpenedDirectly = false;
     std::string videoConfirmText;
     int videoCoinAmount = 0, lastVideoCoinAmount = 0, videoAdMode = 0;
+    // The earn-coins popup shows the refill countdown (no video left) and waits for its end.
+    bool isRefillAwaited = false;
     bool isVideoRequested = false;  // this layer asked for the rewarded video now awaited
     engine::Label* videoConfirmLabel = nullptr;
     engine::Label *rewardCoinsLabel = nullptr, *rewardMessageLabel = nullptr, *rewardBadgeLabel = nullptr,

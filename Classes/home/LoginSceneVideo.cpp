@@ -122,6 +122,7 @@ void LoginScene::closeVideoConfermetionPopup() {
 }
 
 void LoginScene::showRewardVideoAd(int amount, bool openedDirectly) {
+    isRefillAwaited = avalableNoOfChanceToViewVideo < 1;
     if (avalableNoOfChanceToViewVideo >= 1) {
         videoCoinAmount = amount;
         isOpenedDirectly = openedDirectly;
@@ -285,6 +286,7 @@ void LoginScene::showRewardDonePopup(int kind) {
             if (countdownPlate) countdownPlate->setVisible(true);
         }
     }
+    isRefillAwaited = avalableNoOfChanceToViewVideo < 1;
     videoConfermetionPopup->setScale(0);
     rewardDonePopup->setScale(1);
 }
@@ -368,8 +370,12 @@ void LoginScene::pollCoinVideo() {
     } else if (result == 2) {
         scheduleRemovePanel();
     }
-    // With no video left the countdown shows, and its end refills the stock.
-    if (nextRewardAdSeconds != 0 && nextRewardAdTime != 0 && avalableNoOfChanceToViewVideo <= 0) {
+    // With no video left the countdown shows, and its end refills the stock. The home screen under
+    // this popup may have refilled it first: the popup still moves on to what the refill offers.
+    if (isRefillAwaited && avalableNoOfChanceToViewVideo >= 1) {
+        refillCoinVideos(200);
+        showRewardDonePopup(3);
+    } else if (nextRewardAdSeconds != 0 && nextRewardAdTime != 0 && avalableNoOfChanceToViewVideo <= 0) {
         CommanBridge* bridge = CommanBridge::getInstance();
         const int64_t now = bridge->getCurrentTime();
         if (now < nextRewardAdTime) {

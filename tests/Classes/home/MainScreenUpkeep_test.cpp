@@ -3,6 +3,12 @@
 // bonus once per visit, and the cloud pull that must not undo coins saved since the last push.
 #include "Classes/support/MainScreenTestSupport.h"
 
+#include "home/LoginScene.h"
+#include "shell/AdNetwork.h"
+#include "engine/nodes/MenuItem.h"
+
+#include <functional>
+
 using namespace hometest;
 
 namespace {
@@ -36,6 +42,50 @@ TEST_F(MainScreenUpkeepTest, NoVideosLeftCountsDownAndRefillsToSeven) {
     EXPECT_EQ(home->getCountBadge()->getScale(), 0.5f);
     EXPECT_EQ(nextRewardAdTime, 0);
     EXPECT_EQ(CommanBridge::readMillisText("nextRewardAdTime"), 0);
+}
+
+// The home screen's upkeep runs under the open earn-coins popup and refills the stock first.
+TEST_F(MainScreenUpkeepTest, ARefillUnderTheOpenEarnCoinsPopupMovesItToItsOfferAndThatIsPaid) {
+    AdNetwork::getInstance();
+    rewardAdSequence = {"APPLOVIN"};
+    host().setBoolAnswer("showApplovinRewardAd", true);
+    avalableNoOfChanceToViewVideo = 0;
+    bridge()->startRewardAdTimer(3);
+    MainScreen* home = openHome();
+    seconds(0.6f);
+    tap(home->getVideoButton());
+    seconds(0.6f);
+    LoginScene* layer = home->getPopupLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->reduceItem->isShownOnScreen());
+
+    engine::Clock::getInstance().advanceMillis(3 * kHour);
+    frames(2);
+    EXPECT_EQ(avalableNoOfChanceToViewVideo, 7);
+    EXPECT_EQ(layer->rewardMessageLabel->getString(), "Get 250 Coins");
+    EXPECT_TRUE(layer->watchAgainItem->isShownOnScreen());
+    EXPECT_FALSE(layer->reduceItem->isShownOnScreen());
+
+    const int coins = my_info.Coin;
+    tap(layer->watchAgainItem);
+    seconds(0.5f);
+    EXPECT_EQ(layer->videoConfirmLabel->getString(), "Watch Rewarded Video Ad\nAnd Get 250 Coin Free.");
+    std::function<engine::Node*(engine::Node*)> watchItem = [&](engine::Node* root) -> engine::Node* {
+        for (engine::Node* child : root->getChildren()) {
+            if (child->getTag() == 101 && dynamic_cast<engine::MenuItem*>(child)) return child;
+            if (engine::Node* found = watchItem(child)) return found;
+        }
+        return nullptr;
+    };
+    engine::Node* watch = watchItem(layer->videoConfermetionPopup);
+    ASSERT_NE(watch, nullptr);
+    tap(watch);
+    seconds(0.5f);
+    host().sendNative("rewardAdSuccessCallback");
+    frames(2);
+    EXPECT_EQ(my_info.Coin, coins + 250);
+    node = nullptr;
+    AdNetwork::destroyInstance();
 }
 
 TEST_F(MainScreenUpkeepTest, VideosLeftShowTheirCountAndNoCountdownLeavesTheLabel) {
