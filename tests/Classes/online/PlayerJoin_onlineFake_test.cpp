@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "shell/GameGlobals.h"
 #include "online/NetworkLogic.h"
@@ -115,6 +116,39 @@ TEST_F(PlayerJoinOnlineFakeTest, AJoinThatComesBackBeforeTheCloseIsAMemberNotARo
     setuptest::frames(2);
     EXPECT_EQ(room->getRobotSeats(), (std::vector<int>{4}));
     EXPECT_FALSE(NetworkLogic::getInstance()->players[3].isRobot);
+}
+
+// The robot moment is drawn from 5..10 of the shared source: a scripted value inside is taken as
+// it is, one outside is skipped, so the draw asks for exactly that range.
+TEST_F(PlayerJoinOnlineFakeTest, TheRobotMomentIsDrawnWithinFiveToTen) {
+    TotalNoPlayer = 2;
+    struct Case {
+        std::vector<int> script;
+        int moment;
+    };
+    for (const Case& c : {Case{{5}, 5}, Case{{10}, 10}, Case{{7}, 7}, Case{{4, 6}, 6}, Case{{11, 9}, 9},
+                          Case{{0, -5, 12, 8}, 8}}) {
+        engine::Random::getInstance().scriptInts(c.script);
+        open(PlayerJoin_online::createScene());
+        auto* room = running<PlayerJoin_online>();
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getRobotMoment(), c.moment) << c.script.front();
+        EXPECT_EQ(engine::Random::getInstance().scriptedRemaining(), 0u);
+        engine::Director::getInstance()->reset();
+    }
+    // Drawn unscripted from many seeds: never outside, and both ends reached.
+    std::set<int> seen;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        engine::Random::getInstance().scriptInts({});
+        engine::Random::getInstance().seed(seed);
+        open(PlayerJoin_online::createScene());
+        const int moment = running<PlayerJoin_online>()->getRobotMoment();
+        EXPECT_GE(moment, 5);
+        EXPECT_LE(moment, 10);
+        seen.insert(moment);
+        engine::Director::getInstance()->reset();
+    }
+    EXPECT_EQ(seen, (std::set<int>{5, 6, 7, 8, 9, 10}));
 }
 
 }  // namespace
