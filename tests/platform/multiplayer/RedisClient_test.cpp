@@ -76,6 +76,30 @@ TEST_F(RedisClientTest, FullClosedAndInvisibleRoomsAreNeverJoinedButTakeTheirMem
     EXPECT_EQ(join(d, [&] { d.client->opJoinRandomRoom(4); }), kErrorNoRandomMatch);
 }
 
+// The reader thread keeps trying the server while the room is still wanted; a new connect made
+// meanwhile on the command thread must not touch what the reader reads (checked under the thread
+// sanitizer build).
+TEST_F(RedisClientTest, ConnectingAgainWhileTheReaderRetriesTheServer) {
+    RedisClientConfig config = quickConfig(server.url());
+    config.unseenMs = 3000;
+    config.disconnectDeadlineMs = 200;
+    Device& a = add(config);
+    ASSERT_TRUE(connect(a));
+    ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("retry", options(2)); }), 0);
+    for (int round = 0; round < 3; ++round) {
+        server.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the reader is retrying
+        a.client->disconnect();
+        ASSERT_TRUE(until([&] { return a.client->getState() == ClientState::Disconnected; }));
+        a.client->connect(a.userId, "Android");
+        ASSERT_TRUE(until([&] { return a.client->getState() == ClientState::Disconnected; }));
+        ASSERT_TRUE(server.start());
+        a.recorder.connected = false;
+        ASSERT_TRUE(connect(a));
+        ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("retry" + std::to_string(round), options(2)); }), 0);
+    }
+}
+
 TEST_F(RedisClientTest, ReconnectAndRejoinTakesTheSameSeatBack) {
     Device& a = add();
     Device& b = add();

@@ -21,12 +21,17 @@ namespace testsupport {
 class RedisServer {
 public:
     // `extra`: more server options (a password, a TCP port).
-    explicit RedisServer(const std::vector<std::string>& extra = {}) {
+    explicit RedisServer(const std::vector<std::string>& extra = {}) : extra_(extra) {
         socket_ = dir_.file("redis.sock");
+        start();
+    }
+    // Starts the server (again, after stop(), on the same socket); true once it answers.
+    bool start() {
+        if (pid_) return ready();
         std::vector<std::string> args = {"redis-server", "--port", "0", "--unixsocket", socket_, "--save", "",
                                          "--appendonly", "no", "--dir", dir_.path(), "--logfile",
                                          dir_.file("redis.log"), "--maxclients", "20000"};
-        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), extra_.begin(), extra_.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -39,7 +44,7 @@ public:
         }
         if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 100 && pid_ && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        loadFunctions();
+        return loadFunctions();
     }
     // Again after a restart of the server (a test's crash of the service).
     bool loadFunctions() const {
@@ -88,6 +93,7 @@ private:
     TempDir dir_;
     std::string socket_;
     pid_t pid_ = 0;
+    std::vector<std::string> extra_;
 };
 
 }  // namespace testsupport
