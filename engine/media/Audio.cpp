@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -29,10 +30,34 @@ std::string text(bool v) { return v ? "true" : "false"; }
 
 constexpr int kEffectChannels = 16;
 
+// Whether opening the default audio device can find anything: a sound server's socket, a sound
+// card, or a driver asked for by name. Without one, the sound library would print a page of its
+// own errors before failing; the game says so in one line instead.
+bool mayHaveAudioDevice() {
+#if defined(__linux__)
+    auto exists = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::exists(path, ignored);
+    };
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER") || SDL_getenv("AUDIODEV")) return true;
+    if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR")) {
+        const std::string dir = runtime;
+        if (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0")) return true;
+    }
+    return exists("/dev/snd/controlC0") || exists("/dev/dsp");
+#else
+    return true;
+#endif
+}
+
 class MixerAudio : public Audio {
 public:
     // Null when no audio device could be opened.
     static std::unique_ptr<MixerAudio> open() {
+        if (!mayHaveAudioDevice()) {
+            log("Audio: no audio device (no sound card or sound server found); sounds are only recorded");
+            return nullptr;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log("Audio: no audio system (%s); sounds are only recorded", SDL_GetError());
             return nullptr;
