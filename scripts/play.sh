@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build
+source scripts/configure.sh
+configure_build build
 cmake --build build -j"$(nproc)" --target ludo
 exec ./build/app/ludo "$@"

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# Compiler cache shared by every clone of the project on this machine (paths taken as relative).
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+source scripts/configure.sh
 build=build
 flags=()
 if [ "${1:-}" = "--sanitize" ]; then
@@ -14,11 +13,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
-if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 jobs=$(nproc)
 # Sanitized test processes are large and slow: fewer at once keeps the machine out of swap.
 if [ "$build" = build-asan ]; then jobs=$(( (jobs + 1) / 2 )); fi
-cmake -S . -B "$build" "${flags[@]}"
+configure_build "$build" "${flags[@]}"
 cmake --build "$build" -j"$jobs"
 # Tests render off-screen and play no sound.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
