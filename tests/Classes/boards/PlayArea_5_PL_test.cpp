@@ -57,17 +57,22 @@ TEST(StarBoardRules, SafeSquaresAndCaptures) {
     struct Case {
         int colours, square;
         bool captures;
+        int victim = 3;  // the colour standing on the square
     };
-    const Case cases[] = {{5, 53, false}, {5, 61, false}, {6, 66, false}, {6, 74, false}, {5, 65, true}, {6, 65, true}};
+    const Case cases[] = {{5, 53, false}, {5, 61, false}, {6, 66, false}, {6, 74, false}, {5, 65, true},
+                          {6, 65, true},  {5, 65, true, 5}, {6, 65, true, 6}, {6, 65, true, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.colours << " colours, square " << c.square);
+        SCOPED_TRACE(testing::Message() << c.colours << " colours, square " << c.square << ", colour " << c.victim);
         const ludo::BoardDescription b = PlayArea_5_PL::starBoard(c.colours);
         ludo::GameState s = stateFor(b);
         s.cookery_current[2][1] = c.square - 2;
-        s.cookery_current[3][1] = c.square;
+        s.cookery_current[c.victim][1] = c.square;
         const ludo::MovePlan plan = ludo::planMove(b, s, 2, 1, 2);
         ASSERT_TRUE(plan.valid);
         EXPECT_EQ(plan.captureCount, c.captures ? 1 : 0);
+        if (c.captures && plan.captureCount == 1) {
+            EXPECT_EQ(plan.captures[0].colour, c.victim);
+        }
     }
 }
 

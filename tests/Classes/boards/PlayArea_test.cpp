@@ -127,6 +127,18 @@ TEST_F(PlayAreaTest, WithoutAMovableTokenTheTurnPassesAfterThreeTenths) {
     EXPECT_TRUE(inputOn());
 }
 
+TEST_F(PlayAreaTest, ATokenReachingHomeFromItsColumnRollsAgain) {
+    PlayArea* area = open({1, 3});
+    place(area, 1, 2, -1, 3);
+    dice({3});  // the only token that can move goes at once: step 3 and three more is home
+    tap(area->diceSprite);
+    wait(0.4f + 5 * dice_speed + 0.5f);
+    EXPECT_EQ(area->state.cookery_tag[1][2], 6);
+    EXPECT_EQ(area->state.finishedCookery[1], 1);
+    EXPECT_EQ(area->state.currentPlayer, 1);
+    EXPECT_EQ(area->diceSprite->getTag(), 1);
+}
+
 TEST_F(PlayAreaTest, ASixFromSquareFiftyStepsIntoTheColumnAndRollsAgain) {
     PlayArea* area = open({1, 3});
     for (int k : {1, 3, 4}) {
@@ -195,6 +207,16 @@ TEST_F(PlayAreaTest, TokensSharingASafeSquareShrinkSideBySide) {
     EXPECT_EQ(area->cookerySprite[3][1]->getName(), "0.800000");
     EXPECT_EQ(area->state.cookery_current[3][1], 9);
     EXPECT_EQ(area->state.currentPlayer, 3);  // a 3 without a capture passes the turn
+
+    // Colour 3 moves on: the token left on square 9 stands alone, full size, at its point.
+    dice({2});
+    tap(area->diceSprite);
+    wait(0.4f + 3 * dice_speed + 0.05f);
+    EXPECT_EQ(area->state.cookery_current[3][1], 11);
+    EXPECT_EQ(area->cookerySprite[1][1]->getPosition().x, square.x);
+    EXPECT_EQ(area->cookerySprite[1][1]->getPosition().y, square.y);
+    EXPECT_FLOAT_EQ(area->cookerySprite[1][1]->getScale(), 1.0f);
+    EXPECT_EQ(area->cookerySprite[1][1]->getName(), "1.000000");
 }
 
 // Colours 4 and 1 each have three tokens home and the fourth on column step 5.

@@ -9,6 +9,7 @@
 
 #include "shell/GameGlobals.h"
 #include "setup/LevelScreen_computer.h"
+#include "setup/LevelScreen_multiplayer.h"
 #include "Classes/support/PlayAreaTestSupport.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Sprite.h"
@@ -112,12 +113,23 @@ TEST_F(SettingPanelTest, SoundSwitchesMusicAndEffectsTogetherAndClicksOnlyWhenTu
 }
 
 TEST_F(SettingPanelTest, HomeLeadsToTheSetupScreenOfTheKindOfGame) {
-    GameType = 1;
-    unfold();
-    tap(menu->item(102));
-    wait(0.55f);
-    engine::Scene* expected = LevelScreen_computer::createScene();
-    EXPECT_EQ(runningLayerClass(), expected->getChildren().front()->getClassName());
+    struct Case {
+        int gameType;
+        engine::Scene* (*expected)();  // null: the board stays
+    };
+    const Case cases[] = {{1, &LevelScreen_computer::createScene}, {2, &LevelScreen_multiplayer::createScene}, {3, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameType);
+        area = open({1, 3});
+        menu = area->settingPanel;
+        GameType = c.gameType;
+        unfold();
+        tap(menu->item(102));
+        wait(0.55f);
+        const std::string expected =
+            c.expected ? c.expected()->getChildren().front()->getClassName() : std::string(area->getClassName());
+        EXPECT_EQ(runningLayerClass(), expected);
+    }
 }
 
 TEST_F(SettingPanelTest, AShareCapturesTheScreenAndOpensTheSheetWithThePicture) {

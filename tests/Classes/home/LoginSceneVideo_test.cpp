@@ -63,6 +63,14 @@ TEST_F(LoginSceneVideoTest, EachVideoOfAVisitPaysFiftyMoreThanTheOneBefore) {
     EXPECT_TRUE(closed());
 }
 
+TEST_F(LoginSceneVideoTest, TheFirstOffersCloseClosesTheLayer) {
+    open(kPopupEarnCoins);
+    ASSERT_TRUE(shown(layer->videoConfermetionPopup));
+    press(confirmClose());
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(my_info.Coin, 500);
+}
+
 TEST_F(LoginSceneVideoTest, AVideoPaidAtTheTopOfTheCoinCountStopsThere) {
     my_info.Coin = INT_MAX - 30;
     open(kPopupEarnCoins);
