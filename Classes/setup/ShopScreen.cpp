@@ -154,7 +154,7 @@ void ShopScreen::createShopScreen() {
         }
     }
     if (MenuItem* back = makeButton("UI_back.png", kBackTag, false, &ShopScreen::menuShopScreenCallback)) {
-        back->setPosition(320, 65);
+        back->setPosition(320, 290);  // on the panel, under its video row
         if (Sprite* glow = backShine(1.0f)) {
             glow->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);
             back->addChild(glow, -1);

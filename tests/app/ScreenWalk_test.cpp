@@ -245,7 +245,13 @@ TEST_F(ScreenWalkTest, EverySetupScreenAndBoard) {
     }
 
     press("MN_GameType_3_", 2);
+    ASSERT_EQ(layer(), "LevelScreen_online");
     visit("40_setup_online");
+    // An entry fee above the 600 coins of a new player.
+    for (int k = 0; k < 4; ++k) press("lobby_pluse.png", 0.3);
+    press("LV_Play.png");
+    ASSERT_TRUE(shows("NEC_Popup.png"));
+    visit("41_not_enough_coins");
 }
 
 TEST_F(ScreenWalkTest, SnakesAndLaddersSetupAndBoards) {

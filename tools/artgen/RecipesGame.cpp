@@ -185,13 +185,15 @@ void coinPile(Image& img, const ManifestItem& item, RecipeContext&) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
     const float phase = (item.intArg("frame", 1) - 1) / static_cast<float>(item.intArg("frames", 18));
     Random rnd(7);
+    // The pile sits low in its picture: it rests on the edge of the panel below it and stays
+    // clear of the top bar above.
     for (int i = 0; i < 14; ++i) {
-        const float x = rnd.uniform(w * 0.15f, w * 0.85f);
-        const float y = rnd.uniform(h * 0.45f, h * 0.8f);
-        drawCoin(img, {x, y}, h * 0.2f, 0);
+        const float x = rnd.uniform(w * 0.18f, w * 0.82f);
+        const float y = rnd.uniform(h * 0.68f, h * 0.84f);
+        drawCoin(img, {x, y}, h * 0.15f, 0);
     }
-    drawCoin(img, {w * 0.5f, h * 0.35f}, h * 0.3f, phase);
-    const Vec2 spark{w * (0.2f + 0.6f * phase), h * 0.4f};
+    drawCoin(img, {w * 0.5f, h * 0.6f}, h * 0.25f, phase);
+    const Vec2 spark{w * (0.2f + 0.6f * phase), h * 0.62f};
     fillPolygon(img, starPoints(spark, h * 0.16f, h * 0.04f, 4), rgb(255, 255, 230, 230));
 }
 

@@ -27,6 +27,21 @@ void panel(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Color fill = colourArg(item, "fill", palette::kCream);
     const Color border = colourArg(item, "border", palette::kBrown);
     drawPanel(img, whole(img), fill, border, item.arg("title"), ctx);
+    if (item.arg("art") == "coins") {
+        // A heap of coins filling the panel's middle, between its text and its lower rows.
+        const float w = static_cast<float>(img.width()), cx = w / 2, base = img.height() * item.floatArg("arty", 0.66f);
+        const float r = w * 0.05f;
+        for (int row = 0; row < 5; ++row) {
+            const int count = 6 - row;
+            for (int k = 0; k < count; ++k) {
+                const float x = cx + (k - (count - 1) / 2.0f) * r * 1.7f;
+                drawCoin(img, {x, base - row * r * 1.25f}, r, 0);
+            }
+        }
+        drawCoin(img, {cx, base - 5 * r * 1.25f - r * 0.3f}, r * 1.5f, 0.1f);
+        for (const Vec2 spark : {Vec2{cx - r * 4.2f, base - r * 5}, Vec2{cx + r * 4.4f, base - r * 2.6f}})
+            fillPolygon(img, starPoints(spark, r * 0.9f, r * 0.22f, 4), rgb(255, 240, 170));
+    }
     const std::string text = item.arg("text");
     if (!text.empty()) {
         // Below the title band when there is one (see drawPanel).
