@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -160,11 +162,34 @@ TEST(ClusterRouter, FollowsAReshardByTheClusterTool) {
     const std::vector<std::string> names = namesInSlots(first, 20, 12);
     ASSERT_EQ(names.size(), 12u);
     for (const std::string& n : names) ASSERT_TRUE(createRoom(router, n, error)) << error;
-    ASSERT_TRUE(cluster.reshard(from, to, 20));
-    for (const std::string& n : names) {
+    // Rooms in use while they move: every call gets its answer, and no write is lost or doubled.
+    std::atomic<bool> moving{true};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> users;
+    std::vector<long long> counted(names.size());
+    for (size_t t = 0; t < 4; ++t)
+        users.emplace_back([&, t] {
+            for (size_t round = 0; moving || round < 3; ++round)
+                for (size_t i = t; i < names.size(); i += 4) {
+                    Reply reply;
+                    std::string why;
+                    const std::string counter = roomBase(names[i]) + ":count";
+                    if (!router.command(counter, {"INCR", counter}, reply, why) || reply.isError()) ++failed;
+                    else ++counted[i];
+                    if (roomName(router, names[i]) != names[i]) ++failed;
+                }
+        });
+    const bool resharded = cluster.reshard(from, to, 20);
+    moving = false;
+    for (std::thread& u : users) u.join();
+    ASSERT_TRUE(resharded);
+    EXPECT_EQ(failed, 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
         EXPECT_EQ(cluster.primaryOf(keyHashSlot(roomBase(n))), to) << n;
         EXPECT_EQ(roomName(router, n), n);
         EXPECT_EQ(router.ownerOf(roomBase(n)), to) << n;
+        EXPECT_EQ(std::atoll(cluster.command(to, {"GET", roomBase(n) + ":count"}).str.c_str()), counted[i]) << n;
     }
     EXPECT_GE(router.stats().moved, 1u);
 }
