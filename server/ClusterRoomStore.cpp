@@ -21,8 +21,17 @@ bool parseClusterSeeds(const std::string& text, std::vector<cluster::NodeAddress
     return !out.empty();
 }
 
-ClusterRoomStore::ClusterRoomStore(cluster::RouterOptions options, int pollMs)
-    : router_(std::move(options)), pollMs_(std::max(1, pollMs)) {}
+namespace {
+
+cluster::RouterOptions withPool(cluster::RouterOptions options, int poolPerPrimary) {
+    options.connectionsPerPrimary = std::max(1, poolPerPrimary);
+    return options;
+}
+
+}  // namespace
+
+ClusterRoomStore::ClusterRoomStore(cluster::RouterOptions options, int poolPerPrimary, int pollMs)
+    : router_(withPool(std::move(options), poolPerPrimary)), pollMs_(std::max(1, pollMs)) {}
 
 bool ClusterRoomStore::call(const std::string& key, const std::vector<std::string>& args, Reply& reply) {
     std::string error;

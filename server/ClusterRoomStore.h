@@ -14,7 +14,8 @@ namespace server {
 
 class ClusterRoomStore final : public RoomStore {
 public:
-    explicit ClusterRoomStore(cluster::RouterOptions options, int pollMs = 2);
+    // Up to `poolPerPrimary` calls run at once on each primary, as on the single server's pool.
+    explicit ClusterRoomStore(cluster::RouterOptions options, int poolPerPrimary = 16, int pollMs = 2);
 
     bool call(const std::string& key, const std::vector<std::string>& args, Reply& reply) override;
     bool read(const std::vector<StreamCursor>& cursors, int count, int blockMs, std::vector<StreamBatch>& out) override;
