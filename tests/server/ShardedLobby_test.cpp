@@ -1,14 +1,16 @@
 // The lobby split into shards over a real cluster: shards spread over the primaries, a random join
 // finds an open room by looking at a few shards, and entries of rooms that cannot take anyone go.
-#include "server/cluster/ClusterLobby.h"
+#include "server/ShardedLobby.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "server/ClusterRoomStore.h"
 #include "server/cluster/RedisCluster.h"
 
-using namespace server::cluster;
+using namespace server;
+using server::cluster::NodeAddress;
 using platform::multiplayer::Reply;
 
 namespace {
@@ -19,18 +21,19 @@ std::string roomBase(const std::string& name) { return "ludo:" + kNs + ":{" + kN
 
 struct LobbyCluster {
     testsupport::RedisCluster cluster;
-    std::unique_ptr<ClusterRouter> router;
-    std::unique_ptr<ClusterLobby> lobby;
+    std::unique_ptr<ClusterRoomStore> store;
+    cluster::ClusterRouter* router = nullptr;
+    std::unique_ptr<ShardedLobby> lobby;
 
     explicit LobbyCluster(LobbyOptions options) {
         if (!cluster.ok()) return;
-        RouterOptions r;
+        cluster::RouterOptions r;
         r.seeds = cluster.seeds();
-        router = std::make_unique<ClusterRouter>(r);
+        store = std::make_unique<ClusterRoomStore>(r);
         std::string error;
-        if (!router->start(error)) router.reset();
-        options.ns = kNs;
-        if (router) lobby = std::make_unique<ClusterLobby>(*router, options);
+        if (!store->loadFunctions(error)) return;
+        router = &store->router();
+        lobby = std::make_unique<ShardedLobby>(*store, options);
     }
 
     // Creates a two-seat room as the gateway does, and lists it from the answer.
@@ -43,25 +46,25 @@ struct LobbyCluster {
                              reply, error) ||
             !reply.isArray() || reply.elements.size() < 11)
             return false;
-        return lobby->update(name, 2, reply.elements[10].number() == 1);
+        return lobby->update(kNs, name, 2, reply.elements[10].number() == 1);
     }
 
     // A random join of `user` through the lobby, trying each candidate as the gateway would.
     std::string randomJoin(const std::string& user, bool& failed) {
         return lobby->randomJoin(
-            2,
+            kNs, 2,
             [&](const std::string& room) {
                 Reply reply;
                 std::string error;
                 if (!router->command(roomBase(room),
                                      {"FCALL", "ludo_join", "1", roomBase(room), "random", "2", user, "Player", "n"},
                                      reply, error))
-                    return ClusterLobby::Attempt::Failed;
+                    return ShardedLobby::Attempt::Failed;
                 if (reply.isError())
-                    return reply.str.rfind("SAMEUSER", 0) == 0 ? ClusterLobby::Attempt::Skipped
-                                                                : ClusterLobby::Attempt::Refused;
-                lobby->update(room, 2, reply.elements[10].number() == 1);
-                return ClusterLobby::Attempt::Joined;
+                    return reply.str.rfind("SAMEUSER", 0) == 0 ? ShardedLobby::Attempt::Skipped
+                                                                : ShardedLobby::Attempt::Refused;
+                lobby->update(kNs, room, 2, reply.elements[10].number() == 1);
+                return ShardedLobby::Attempt::Joined;
             },
             failed);
     }
@@ -69,7 +72,7 @@ struct LobbyCluster {
     long long listed(int seats, int shards) {
         long long count = 0;
         for (int s = 0; s < shards; ++s) {
-            const std::string key = lobby->shardKey(seats, s);
+            const std::string key = lobby->shardKey(kNs, seats, s);
             Reply r;
             std::string error;
             router->command(key, {"ZCARD", key}, r, error);
@@ -79,22 +82,27 @@ struct LobbyCluster {
     }
 };
 
-TEST(ClusterLobby, ShardsSpreadOverThePrimariesAndEachRoomIsListedOnce) {
+TEST(ShardedLobby, ShardsSpreadOverThePrimariesAndEachRoomIsListedOnce) {
     LobbyOptions options;
     options.shards = 16;
     LobbyCluster c(options);
     ASSERT_TRUE(c.lobby) << c.cluster.error();
     std::set<std::string> owners;
-    for (int s = 0; s < options.shards; ++s) owners.insert(c.router->ownerOf(c.lobby->shardKey(2, s)).text());
+    for (int s = 0; s < options.shards; ++s) owners.insert(c.router->ownerOf(c.lobby->shardKey(kNs, 2, s)).text());
     EXPECT_EQ(owners.size(), 3u);
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(c.create("open" + std::to_string(i)));
     EXPECT_EQ(c.listed(2, options.shards), 40);
+    std::vector<std::string> names;
+    ASSERT_TRUE(c.lobby->names(kNs, 2, 50, names));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 40u);
+    ASSERT_TRUE(c.lobby->names(kNs, 2, 7, names));
+    EXPECT_EQ(names.size(), 7u);
     // The room functions keep their hands off a cluster's lobby: no single-server lobby key appears.
     for (const NodeAddress& p : c.router->primaries())
         EXPECT_EQ(c.cluster.command(p, {"EXISTS", "ludo:{" + kNs + "}:lobby:2"}).integer, 0) << p.text();
 }
 
-TEST(ClusterLobby, RandomJoinFindsAnOpenRoomAndDropsTheRoomsThatCannotTakeAnyone) {
+TEST(ShardedLobby, RandomJoinFindsAnOpenRoomAndDropsTheRoomsThatCannotTakeAnyone) {
     LobbyOptions options;
     options.shards = 1;  // one shard: every join looks at every room
     LobbyCluster c(options);
@@ -123,10 +131,10 @@ TEST(ClusterLobby, RandomJoinFindsAnOpenRoomAndDropsTheRoomsThatCannotTakeAnyone
     EXPECT_EQ(c.randomJoin("third", failed), "");
 }
 
-TEST(ClusterLobby, ShardRefusesForeignKeysAndBadNames) {
+TEST(ShardedLobby, ShardRefusesForeignKeysAndBadNames) {
     LobbyCluster c(LobbyOptions{});
     ASSERT_TRUE(c.lobby) << c.cluster.error();
-    const std::string good = c.lobby->shardKey(2, 0);
+    const std::string good = c.lobby->shardKey(kNs, 2, 0);
     struct Case {
         std::string key;
         std::vector<std::string> args;
