@@ -1,5 +1,6 @@
 #include "server/ClusterRoomStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -35,7 +36,10 @@ ClusterRoomStore::ClusterRoomStore(cluster::RouterOptions options, int poolPerPr
 
 bool ClusterRoomStore::call(const std::string& key, const std::vector<std::string>& args, Reply& reply) {
     std::string error;
-    if (router_.command(key, args, reply, error)) return true;
+    // A function is called with a room's base name, which no key is.
+    const auto kind = !args.empty() && args[0] == "FCALL" ? cluster::ClusterRouter::Key::SlotOnly
+                                                          : cluster::ClusterRouter::Key::Real;
+    if (router_.command(key, args, reply, error, kind)) return true;
     reply = Reply();
     return false;
 }
@@ -59,10 +63,14 @@ bool ClusterRoomStore::read(const std::vector<StreamCursor>& cursors, int count,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, blockMs));
     while (true) {
         std::vector<Reply> replies;
+        std::vector<bool> answered;
         std::string error;
-        if (!router_.pipeline(keys, batch, replies, error)) return false;
-        for (Reply& reply : replies) {
-            if (reply.isError()) return false;
+        // The rooms of a primary that is failing over are left for a later read; the others go on.
+        const bool all = router_.pipeline(keys, batch, replies, error, &answered);
+        if (!all && std::find(answered.begin(), answered.end(), true) == answered.end()) return false;
+        for (size_t i = 0; i < replies.size(); ++i) {
+            Reply& reply = replies[i];
+            if (!answered[i] || reply.isError()) continue;
             for (Reply& stream : reply.elements) {
                 if (stream.elements.size() < 2 || stream.elements[0].str.size() < 2) continue;
                 StreamBatch one;

@@ -3,7 +3,8 @@
 // Stream reads: a cluster refuses one XREAD over keys of several slots, so the rooms are read in
 // one XREAD per slot (all of one primary's in one round trip), without blocking, repeated every
 // `pollMs` while nothing has come, until blockMs is spent. A delivery may so wait up to pollMs
-// longer than on one server.
+// longer than on one server. The rooms of a primary that is down are left out of the reads until
+// its replica has taken over; the other rooms' entries keep coming.
 #pragma once
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
     bool read(const std::vector<StreamCursor>& cursors, int count, int blockMs, std::vector<StreamBatch>& out) override;
     // Reads the slot map and loads the functions on every primary.
     bool loadFunctions(std::string& error) override;
+    // The rooms' servers differ from their lobby's: the gateway keeps the lobby, in 16 shards.
+    int lobbyShards() const override { return 16; }
 
     cluster::ClusterRouter& router() { return router_; }
 

@@ -82,6 +82,7 @@ struct Gateway::Session {
     std::string roomKey, roomName, secret, token;
     int nr = 0;
     std::string following;  // the room this connection reads, if any
+    int seats = 0;          // the seated room's seat count
     double allowance = 0;
     int64_t refilled = 0;
     std::deque<int64_t> joins;
@@ -91,7 +92,13 @@ struct Gateway::Session {
 };
 
 Gateway::Gateway(RoomStore& store, GatewayOptions options)
-    : store_(store), options_(std::move(options)), tokens_(options_.tokenKey), follower_(store, options_.followBatchMs) {}
+    : store_(store), options_(std::move(options)), tokens_(options_.tokenKey), follower_(store, options_.followBatchMs) {
+    if (store_.lobbyShards() > 0) {
+        LobbyOptions lobby;
+        lobby.shards = store_.lobbyShards();
+        shards_ = std::make_unique<ShardedLobby>(store_, lobby);
+    }
+}
 
 Gateway::~Gateway() { stop(); }
 
@@ -301,6 +308,18 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
         if (args.size() != 3 || !smallNumber(args[1], 1, 16, max) || !smallNumber(args[2], 1, 50, count))
             return error("BADVALUE LOBBY <max> <count>");
         Reply reply;
+        if (shards_) {
+            std::vector<std::string> names;
+            if (!shards_->names(s.ns, max, count, names)) return error("UNREACHABLE store");
+            reply.type = Reply::Type::Array;
+            for (std::string& n : names) {
+                Reply r;
+                r.type = Reply::Type::String;
+                r.str = std::move(n);
+                reply.elements.push_back(std::move(r));
+            }
+            return reply;
+        }
         const std::string lobby = s.lobbyOf(max);
         if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, args[2]}, reply)) return error("UNREACHABLE store");
         return reply;
@@ -316,7 +335,10 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
     if (op == "LEAVE") {
         if (args.size() != 2) return error("BADVALUE LEAVE <keep>");
         Reply reply = seatCall(s, "ludo_leave", {args[1] == "1" ? "1" : "0"});
-        if (!reply.isError()) dropSeat(s);
+        if (!reply.isError()) {
+            if (reply.isArray() && !reply.elements.empty()) relist(s, s.roomName, s.seats, reply.elements[0].number() == 1);
+            dropSeat(s);
+        }
         return reply;
     }
     if (op == "PROPS" || op == "ATTR" || op == "RAISE" || op == "BEAT") {
@@ -327,7 +349,15 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
         if (!shapeOk) return error("BADVALUE wrong number of arguments");
         static const std::map<std::string, std::string> kFunctions = {
             {"PROPS", "ludo_props"}, {"ATTR", "ludo_attr"}, {"RAISE", "ludo_raise"}, {"BEAT", "ludo_beat"}};
-        return seatCall(s, kFunctions.at(op), std::vector<std::string>(args.begin() + 1, args.end()));
+        Reply reply = seatCall(s, kFunctions.at(op), std::vector<std::string>(args.begin() + 1, args.end()));
+        // ATTR answers whether a seat is free and the seat count, which may have changed.
+        if (op == "ATTR" && reply.isArray() && reply.elements.size() == 2) {
+            const int seats = static_cast<int>(reply.elements[1].number());
+            if (seats != s.seats) relist(s, s.roomName, s.seats, false);
+            s.seats = seats;
+            relist(s, s.roomName, seats, reply.elements[0].number() == 1);
+        }
+        return reply;
     }
     if (op == "HOLDS") {
         if (args.size() != 2 || !streamId(args[1])) return error("BADVALUE HOLDS <last id>");
@@ -350,6 +380,8 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
         out.push_back(s.uid);
         out.push_back(s.uname);
         out.push_back(randomHex());
+        // Over a cluster the functions leave the lobby to the gateway.
+        if (shards_) out.push_back("0");
     };
     Reply reply;
     if (kind == "CREATE" || kind == "JOINCREATE" || kind == "MATCH") {
@@ -363,6 +395,11 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
         } else {
             int max = 0;
             if (!smallNumber(args[2], 1, 16, max)) return error("BADVALUE bad seat count");
+            if (shards_) {
+                std::vector<std::string> create = {"FCALL", "ludo_create", "1", key};
+                createArgs(1, create);
+                return shardedRandom(s, max, &create);
+            }
             const std::string lobby = s.lobbyOf(max);
             command = {"FCALL", "ludo_match", "1", lobby, "ludo:" + s.ns + ":{" + s.ns + "/"};
             createArgs(1, command);
@@ -383,6 +420,7 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
     if (kind == "RANDOM") {
         int max = 0;
         if (args.size() != 2 || !smallNumber(args[1], 1, 16, max)) return error("BADVALUE RANDOM <max>");
+        if (shards_) return shardedRandom(s, max, nullptr);
         const std::string lobby = s.lobbyOf(max);
         Reply candidates;
         if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, "20"}, candidates)) return error("UNREACHABLE store");
@@ -420,7 +458,41 @@ Reply Gateway::entered(Session& s, const std::string& name, Reply snapshot) {
     s.roomKey = s.keyOf(s.roomName);
     s.token = tokens_.issue(s.roomKey, s.nr, s.uid, s.secret);
     snapshot.elements[1].str = s.token;
+    // The answer holds the seat count (fifth) and, last, whether a seat is free.
+    if (snapshot.elements.size() >= 11) {
+        s.seats = static_cast<int>(snapshot.elements[4].number());
+        relist(s, s.roomName, s.seats, snapshot.elements[10].number() == 1);
+    }
     return snapshot;
+}
+
+void Gateway::relist(Session& s, const std::string& name, int seats, bool openSeat) {
+    if (shards_ && seats > 0) shards_->update(s.ns, name, seats, openSeat);
+}
+
+// A random join over a cluster: a few shards of the lobby, oldest rooms first; with `createArgs`
+// (MATCH), the named room is created when none takes the player.
+Reply Gateway::shardedRandom(Session& s, int max, std::vector<std::string>* createArgs) {
+    Reply reply;
+    const std::string seats = std::to_string(max);
+    bool failed = false;
+    const std::string joined = shards_->randomJoin(
+        s.ns, max,
+        [&](const std::string& room) {
+            if (!plainText(room, 1, 128)) return ShardedLobby::Attempt::Refused;
+            const std::string key = s.keyOf(room);
+            if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "random", seats, s.uid, s.uname, randomHex()}, reply))
+                return ShardedLobby::Attempt::Failed;
+            if (!reply.isError()) return ShardedLobby::Attempt::Joined;
+            return reply.str.rfind("SAMEUSER", 0) == 0 ? ShardedLobby::Attempt::Skipped : ShardedLobby::Attempt::Refused;
+        },
+        failed);
+    if (failed) return error("UNREACHABLE store");
+    if (!joined.empty()) return entered(s, joined, std::move(reply));
+    if (!createArgs) return error("NOMATCH no open room with " + seats + " seats");
+    const std::string& key = (*createArgs)[3];
+    if (!store_.call(key, *createArgs, reply)) return error("UNREACHABLE store");
+    return entered(s, (*createArgs)[4], std::move(reply));
 }
 
 // A seat held already (a reconnect, the reading connection): bound by its token, checked against

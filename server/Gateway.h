@@ -30,6 +30,7 @@
 #include "platform/multiplayer/Channel.h"
 #include "server/RejoinToken.h"
 #include "server/RoomStore.h"
+#include "server/ShardedLobby.h"
 #include "server/StreamFollower.h"
 
 namespace server {
@@ -76,11 +77,15 @@ private:
     bool bindSeat(Session& s, const std::string& name, const std::string& token, std::string& secret, Reply& error);
     Reply entered(Session& s, const std::string& name, Reply snapshot);
     void dropSeat(Session& s);
+    // Over a cluster: the room's entry in the lobby after an answer that tells whether a seat is free.
+    void relist(Session& s, const std::string& name, int seats, bool openSeat);
+    Reply shardedRandom(Session& s, int max, std::vector<std::string>* createArgs);
 
     RoomStore& store_;
     const GatewayOptions options_;
     RejoinTokens tokens_;
     StreamFollower follower_;
+    std::unique_ptr<ShardedLobby> shards_;  // over a cluster only
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

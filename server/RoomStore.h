@@ -16,6 +16,10 @@
 //   rooms into several reads (one per server, or per slot) as long as it waits at most blockMs in all.
 // - loadFunctions(error): puts the room functions on every server unless one holds the same or a
 //   newer version; false with `error` when a server refused them.
+// - lobbyShards(): 0 when the room functions keep the lobby themselves (one server: ludo_lobby and
+//   ludo_match work). Otherwise rooms are spread over servers, the lobby is split into that many
+//   shards per seat count that the gateway keeps (see ShardedLobby), and rooms are created as
+//   listed by the caller.
 // - A store keeps nothing of the rooms itself: several gateways, each with its own store, may serve
 //   one data store at once.
 #pragma once
@@ -46,6 +50,7 @@ public:
     virtual bool read(const std::vector<StreamCursor>& cursors, int count, int blockMs,
                       std::vector<StreamBatch>& out) = 0;
     virtual bool loadFunctions(std::string& error) = 0;
+    virtual int lobbyShards() const { return 0; }
 };
 
 }  // namespace server

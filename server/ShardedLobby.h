@@ -1,8 +1,8 @@
 // The lobby of a service spread over a cluster: per namespace and seat count, `shards` sorted sets
 // "ludo:{<ns>/lobby/<seats>/<shard>}", each with a hash tag of its own so the shards spread over the
 // primaries as rooms do. A room is listed in one shard, picked from its name; a random join looks
-// at a few shards picked at random, oldest rooms first, and drops the entries of rooms that turn out
-// gone, full or closed. No node sees the whole lobby, and none holds more than its share of it.
+// at the shards in a random order, oldest rooms first, until one takes the player (under load the
+// first shard has rooms), and drops the entries of rooms that turn out gone, full or closed. No node sees the whole lobby, and none holds more than its share of it.
 // The room functions leave such a lobby alone (rooms are created with "listed by the caller"): the
 // gateway lists a room from the answers that tell whether it has a seat free. Thread-safe.
 #pragma once
@@ -16,7 +16,7 @@ namespace server {
 
 struct LobbyOptions {
     int shards = 16;         // per seat count
-    int shardsLooked = 3;    // by one random join
+    int shardsLooked = 16;   // by one random join at most, in random order, until a room takes the player
     int roomsPerShard = 10;  // read from each looked shard
 };
 

@@ -209,7 +209,7 @@ bool ClusterRouter::start(std::string& error) {
 }
 
 bool ClusterRouter::command(const std::string& key, const std::vector<std::string>& args, Reply& reply,
-                            std::string& error) {
+                            std::string& error, Key kind) {
     const int slot = keyHashSlot(key);
     const int64_t deadline = steadyMs() + options_.retryBudgetMs;
     bool asking = false;
@@ -258,7 +258,10 @@ bool ClusterRouter::command(const std::string& key, const std::vector<std::strin
                 error = "too many redirections for slot " + std::to_string(slot);
                 return false;
             }
-            if (redirect.kind == Redirect::Kind::Ask) {
+            if (redirect.kind == Redirect::Kind::Ask && kind == Key::SlotOnly) {
+                --redirects;
+                if (!pause(target.text() + ": slot " + std::to_string(slot) + " is still moving")) return false;
+            } else if (redirect.kind == Redirect::Kind::Ask) {
                 asked_++;
                 asking = true;
                 askTarget = redirect.to;
@@ -281,8 +284,9 @@ bool ClusterRouter::command(const std::string& key, const std::vector<std::strin
 }
 
 bool ClusterRouter::pipeline(const std::vector<std::string>& keys, const std::vector<std::vector<std::string>>& batch,
-                             std::vector<Reply>& replies, std::string& error) {
+                             std::vector<Reply>& replies, std::string& error, std::vector<bool>* answered) {
     replies.assign(batch.size(), Reply());
+    if (answered) answered->assign(batch.size(), false);
     // Which primary each command goes to, as the map stands; commands of no known owner go alone.
     std::map<std::string, std::vector<size_t>> byOwner;
     std::vector<size_t> alone;
@@ -291,33 +295,48 @@ bool ClusterRouter::pipeline(const std::vector<std::string>& keys, const std::ve
         for (size_t i = 0; i < batch.size(); ++i) {
             const NodeAddress* owner = map_.ownerOf(keyHashSlot(keys[i]));
             if (owner) byOwner[owner->text()].push_back(i);
-            else alone.push_back(i);
+            else if (!answered) alone.push_back(i);
         }
     }
+    bool complete = true;
     for (const auto& [text, indices] : byOwner) {
         NodeAddress address;
         NodeAddress::parse(text, address);
         std::vector<std::vector<std::string>> part;
         for (size_t i : indices) part.push_back(batch[i]);
         std::vector<Reply> answers;
-        const Exchange result = exchangeBatch(*nodeFor(address), part, answers, error);
-        if (result == Exchange::Lost) {
-            error = text + ": " + error;
+        std::string why;
+        const Exchange result = exchangeBatch(*nodeFor(address), part, answers, why);
+        if (result != Exchange::Answered) {
+            error = text + ": " + why;
             refreshSoon();
-            return false;
+            // Without waiting, the other primaries' answers still count.
+            if (answered || result == Exchange::Lost) {
+                complete = false;
+                if (!answered) return false;
+                continue;
+            }
         }
         for (size_t k = 0; k < indices.size(); ++k) {
-            const bool answered = result == Exchange::Answered && k < answers.size();
-            const bool again = !answered || notRunTryAgain(answers[k]) ||
+            const bool came = result == Exchange::Answered && k < answers.size();
+            const bool again = !came || notRunTryAgain(answers[k]) ||
                                parseRedirect(answers[k].isError() ? answers[k].str : std::string(), address.host).kind !=
                                    Redirect::Kind::None;
-            if (again) alone.push_back(indices[k]);
-            else replies[indices[k]] = std::move(answers[k]);
+            if (again) {
+                alone.push_back(indices[k]);
+            } else {
+                replies[indices[k]] = std::move(answers[k]);
+                if (answered) (*answered)[indices[k]] = true;
+            }
         }
     }
-    for (size_t i : alone)
-        if (!command(keys[i], batch[i], replies[i], error)) return false;
-    return true;
+    for (size_t i : alone) {
+        const bool ok = command(keys[i], batch[i], replies[i], error);
+        if (answered) (*answered)[i] = ok;
+        else if (!ok) return false;
+        complete = complete && ok;
+    }
+    return complete;
 }
 
 NodeAddress ClusterRouter::ownerOf(const std::string& key) const {

@@ -53,17 +53,26 @@ public:
     // that covers every slot, or a primary refuses the library.
     bool start(std::string& error);
 
+    // What the key of a command is: a key of its own, or only the name of a slot. The room
+    // functions are called with the room's base name, which no key is: while the slot migrates, a
+    // node answers ASK for it whichever side the room's keys are on, so such a call waits until the
+    // slot has moved instead of following the ASK.
+    enum class Key { Real, SlotOnly };
+
     // `args` run on the primary serving `key`. True with the answer (which may be an error the
     // command itself gave); false when no answer came within the retry budget.
     bool command(const std::string& key, const std::vector<std::string>& args, platform::multiplayer::Reply& reply,
-                 std::string& error);
+                 std::string& error, Key kind = Key::Real);
 
     // Several commands, each for its own key: one round trip to each primary concerned, the answers
     // in the order of `batch`; any that was redirected or not run is sent again alone as command()
     // sends it. Only for commands that may be repeated (reads): false when a connection was lost
-    // in the middle, or a command got no answer within the retry budget.
+    // in the middle, or a command got no answer within the retry budget. With `answered`, nothing
+    // waits for a primary that is down: its commands are left out (false in `answered`) and the
+    // others' answers kept; the result says whether all came.
     bool pipeline(const std::vector<std::string>& keys, const std::vector<std::vector<std::string>>& batch,
-                  std::vector<platform::multiplayer::Reply>& replies, std::string& error);
+                  std::vector<platform::multiplayer::Reply>& replies, std::string& error,
+                  std::vector<bool>* answered = nullptr);
 
     // Re-reads the map now (also loads the library on any primary that is new to the router).
     bool refresh(std::string& error);

@@ -95,6 +95,50 @@ TEST(ClusterRoomStore, ServerLoadsTheFunctionsOntoAClusterGivenBySeeds) {
         EXPECT_EQ(c.command(p, {"FCALL", "ludo_version", "0"}).integer, platform::multiplayer::kServerFunctionsVersion);
 }
 
+// A room function names its room by a base that no key is, so a node that is handing the room's
+// slot over answers ASK for it before a single key has moved: the call must wait for the move
+// rather than run on the target, where the room is not yet.
+TEST(ClusterRoomStore, ARoomFunctionCalledWhileItsSlotMovesWaitsForTheMove) {
+    testsupport::RedisCluster c;
+    ASSERT_TRUE(c.ok()) << c.error();
+    ClusterRoomStore store(seedsOf(c));
+    std::string error;
+    ASSERT_TRUE(store.loadFunctions(error)) << error;
+    const std::string ns = "test/1", name = "mover", base = "ludo:" + ns + ":{" + ns + "/" + name + "}";
+    Reply reply;
+    ASSERT_TRUE(store.call(base, {"FCALL", "ludo_create", "1", base, name, "2", "60000", "60000", "10000", "1", "1",
+                                  "100", "u1", "Player", "nonce", "0"},
+                           reply));
+    ASSERT_TRUE(reply.isArray()) << reply.str;
+    const cluster::NodeAddress from = store.router().ownerOf(base);
+    cluster::NodeAddress to;
+    for (const cluster::NodeAddress& p : store.router().primaries())
+        if (p != from) to = p;
+    const std::string slot = std::to_string(cluster::keyHashSlot(base));
+    ASSERT_EQ(c.command(to, {"CLUSTER", "SETSLOT", slot, "IMPORTING", c.nodeId(from)}).str, "OK");
+    ASSERT_EQ(c.command(from, {"CLUSTER", "SETSLOT", slot, "MIGRATING", c.nodeId(to)}).str, "OK");
+
+    // The room's keys stay on the old node for a while yet.
+    std::thread mover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<std::string> migrate = {"MIGRATE", to.host, std::to_string(to.port), "", "0", "5000", "KEYS"};
+        for (const Reply& k : c.command(from, {"CLUSTER", "GETKEYSINSLOT", slot, "100"}).elements) migrate.push_back(k.str);
+        c.command(from, migrate);
+        for (const cluster::NodeAddress& p : store.router().primaries())
+            c.command(p, {"CLUSTER", "SETSLOT", slot, "NODE", c.nodeId(to)});
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Reply info;
+    const bool answered = store.call(base, {"FCALL", "ludo_info", "1", base}, info);
+    const auto took = std::chrono::steady_clock::now() - start;
+    mover.join();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(info.isArray() && !info.elements.empty()) << "the room was not found while it moved";
+    EXPECT_EQ(info.elements[0].str, name);
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_EQ(store.router().ownerOf(base), to);
+}
+
 TEST(ClusterRoomStore, SeedListsAreHostPortPairs) {
     struct Case {
         const char* text;
