@@ -29,7 +29,7 @@ bool createRoom(ClusterRouter& router, const std::string& name, std::string& err
     const bool answered = router.command(roomBase(name),
                                          {"FCALL", "ludo_create", "1", roomBase(name), name, "2", "60000", "60000",
                                           "10000", "1", "1", "100", "user-" + name, "Player", "nonce", "0"},
-                                         reply, error);
+                                         reply, error, ClusterRouter::Key::SlotOnly);
     if (answered && reply.isError()) error = reply.str;
     return answered && !reply.isError();
 }
@@ -38,23 +38,33 @@ bool createRoom(ClusterRouter& router, const std::string& name, std::string& err
 std::string roomName(ClusterRouter& router, const std::string& name) {
     Reply reply;
     std::string error;
-    if (!router.command(roomBase(name), {"FCALL", "ludo_info", "1", roomBase(name)}, reply, error)) return "";
+    if (!router.command(roomBase(name), {"FCALL", "ludo_info", "1", roomBase(name)}, reply, error,
+                        ClusterRouter::Key::SlotOnly))
+        return "";
     return reply.isArray() && !reply.elements.empty() ? reply.elements[0].str : "";
 }
 
-// The names of several rooms read back in one pipeline, in order.
+// The name kept in a room's own attributes key, read as a plain command of that key.
+std::string storedName(ClusterRouter& router, const std::string& name) {
+    Reply reply;
+    std::string error;
+    const std::string key = roomBase(name) + ":m";
+    return router.command(key, {"HGET", key, "name"}, reply, error) ? reply.str : "";
+}
+
+// The names of several rooms read from their attributes keys in one pipeline, in order.
 std::vector<std::string> roomNames(ClusterRouter& router, const std::vector<std::string>& names) {
     std::vector<std::string> keys;
     std::vector<std::vector<std::string>> batch;
     for (const std::string& n : names) {
-        keys.push_back(roomBase(n));
-        batch.push_back({"FCALL", "ludo_info", "1", roomBase(n)});
+        keys.push_back(roomBase(n) + ":m");
+        batch.push_back({"HGET", keys.back(), "name"});
     }
     std::vector<Reply> replies;
     std::string error;
     std::vector<std::string> out;
     if (!router.pipeline(keys, batch, replies, error)) return out;
-    for (const Reply& r : replies) out.push_back(r.isArray() && !r.elements.empty() ? r.elements[0].str : "");
+    for (const Reply& r : replies) out.push_back(r.str);
     return out;
 }
 
@@ -136,7 +146,7 @@ TEST(ClusterRouter, FollowsASlotMovedKeyByKeyWithAskThenMoved) {
     ASSERT_EQ(cluster.command(from, migrate).str, "OK");
     EXPECT_EQ(roomNames(router, all), all);
     EXPECT_GE(router.stats().asked, 1u);
-    EXPECT_EQ(roomName(router, name), name);
+    EXPECT_EQ(storedName(router, name), name);
     EXPECT_GE(router.stats().asked, 2u);
     EXPECT_EQ(router.ownerOf(base), from);  // an ASK does not move the slot for good
 

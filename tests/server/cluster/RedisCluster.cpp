@@ -183,17 +183,20 @@ bool RedisCluster::waitForReplicas(int timeoutMs, int atLeast) const {
         if (!n.pid) continue;
         while (true) {
             const std::string info = command(n.address, {"INFO", "replication"}).str;
-            if (field(info, "role") == "master") {
-                // WAIT counts the replicas that have every write of this connection's node so far.
-                const int replicas = std::atoi(field(info, "connected_slaves").c_str());
-                if (replicas >= atLeast &&
-                    (replicas == 0 || command(n.address, {"WAIT", std::to_string(replicas), "1000"}).integer >= replicas))
-                    break;
-            } else if (field(info, "master_link_status") == "up") {
-                break;
+            if (field(info, "role") != "master") break;
+            // Every attached replica has acknowledged the primary's whole replication stream.
+            const long long offset = std::atoll(field(info, "master_repl_offset").c_str());
+            const int replicas = std::atoi(field(info, "connected_slaves").c_str());
+            bool caughtUp = replicas >= atLeast;
+            for (int i = 0; i < replicas && caughtUp; ++i) {
+                const std::string line = field(info, "slave" + std::to_string(i));
+                const size_t at = line.find("offset=");
+                caughtUp = line.find("state=online") != std::string::npos && at != std::string::npos &&
+                           std::atoll(line.c_str() + at + 7) >= offset;
             }
+            if (caughtUp) break;
             if (steadyMs() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     return true;
