@@ -26,6 +26,7 @@
 using namespace engine;
 
 namespace {
+constexpr const char* kSearchingCoin = "searchingCoin";  // the coin that spins while players are sought
 
 constexpr char kStartTimerKey[] = "startTimer";
 constexpr char kStartPlayKey[] = "startPlay";
@@ -148,6 +149,7 @@ void PlayerJoin_online::buildLayout() {
         addChild(banner);
     }
     if (Sprite* searching = Sprite::create("MN_Coin_Animation_1.png")) {
+        searching->setName(kSearchingCoin);
         searching->setPosition(viewPoint(320, 465));
         searching->setScale(2 * s.x);
         if (Animation* frames = Animation::create(Animation::numberedFiles("MN_Coin_Animation_%d.png", 1, 18), 0.3f))
@@ -240,6 +242,8 @@ void PlayerJoin_online::showLoddingMessage(bool show, const std::string& text) {
     if (!statusLabel) return;
     statusLabel->setString(text);
     statusLabel->setVisible(show);
+    // The message takes the searching coin's place between the plates.
+    if (Node* searching = getChildByName(kSearchingCoin)) searching->setVisible(!show);
 }
 
 // ---- Connection -------------------------------------------------------------------------------------

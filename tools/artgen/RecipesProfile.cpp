@@ -122,11 +122,13 @@ void silhouette(Image& img, const ManifestItem& item, RecipeContext& ctx) {
         s.outlineColor = rgb(60, 60, 80);
         ctx.text.draw(img, kind == "add" ? "+" : "?", {w / 2, h * 0.42f}, {0.5f, 0.5f}, s, w * 0.6f, h * 0.5f);
         if (kind == "add") {
+            // On a dark strip across the foot, big enough to read on the waiting room's plates.
+            fillRoundRect(img, {w * 0.04f, h * 0.76f, w * 0.96f, h * 0.98f}, h * 0.06f, rgb(40, 45, 70, 220));
             TextStyle t;
-            t.size = h * 0.09f;
-            t.outline = 1.5f;
-            t.outlineColor = rgb(60, 60, 80);
-            ctx.text.draw(img, "Waiting...", {w / 2, h * 0.9f}, {0.5f, 0.5f}, t, w * 0.9f, h * 0.12f);
+            t.size = h * 0.14f;
+            t.outline = 2;
+            t.outlineColor = rgb(30, 30, 50);
+            ctx.text.draw(img, "Waiting...", {w / 2, h * 0.87f}, {0.5f, 0.5f}, t, w * 0.9f, h * 0.2f);
         }
         return;
     }
