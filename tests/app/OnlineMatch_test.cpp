@@ -4,6 +4,7 @@
 // dumps; every board logs its state at each turn start, and the devices' logs are compared.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,6 +17,9 @@
 #include "NetworkLink.h"
 #include "support/OnlineDevices.h"
 #include "platform/multiplayer/RedisServerFixture.h"
+#include "server/ClusterRoomStore.h"
+#include "server/Gateway.h"
+#include "server/cluster/RedisCluster.h"
 
 namespace {
 
@@ -487,6 +491,115 @@ TEST_F(OnlineMatchTest, ALateDeviceLosesNoLifeWhileItsOwnTurnStillHasTime) {
     ASSERT_TRUE(b.logged("is overdue; played from here")) << "B played the turn for A before A's time ran out";
     EXPECT_FALSE(a.logged("seat 1 has 4 lives"));
     EXPECT_FALSE(b.logged("seat 1 has 4 lives"));
+}
+
+// The same matches through the room gateway in front of a Redis Cluster (3 primaries with a replica
+// each): the room lives on one primary, which may fail over or hand the room's slot to another.
+class OnlineClusterMatchTest : public OnlineMatchTest {
+protected:
+    static server::cluster::RouterOptions seedsOf(const testsupport::RedisCluster& c) {
+        server::cluster::RouterOptions options;
+        options.seeds = c.seeds();
+        return options;
+    }
+    static server::GatewayOptions gatewayOptions() {
+        server::GatewayOptions o;
+        o.tokenKey = "a key the test's gateways share";
+        return o;
+    }
+    void SetUp() override {
+        OnlineMatchTest::SetUp();
+        ASSERT_TRUE(cluster_.ok()) << cluster_.error();
+        std::string error;
+        ASSERT_TRUE(store_.loadFunctions(error) && gateway_.start(error)) << error;
+    }
+    void TearDown() override {
+        OnlineMatchTest::TearDown();
+        gateway_.stop();
+    }
+    Device& add(int seed) { return OnlineMatchTest::add(seed, "ludo://127.0.0.1:" + std::to_string(gateway_.port())); }
+    // The one room of the match, as a primary holds it.
+    std::string roomKey() {
+        for (const server::cluster::NodeAddress& p : store_.router().primaries())
+            for (const platform::multiplayer::Reply& k : cluster_.command(p, {"KEYS", "ludo:*:m"}).elements)
+                return k.str.substr(0, k.str.size() - 2);
+        return "";
+    }
+    // Both play `steps` steps, at the pace of the wall clock when `paced`.
+    bool play(Device& a, Device& b, int steps, bool paced) {
+        for (int i = 0; i < steps && !(a.resultShown() || b.resultShown()); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!a.playStep() || !b.playStep()) return false;
+            if (paced) std::this_thread::sleep_until(start + std::chrono::milliseconds(300));
+        }
+        return true;
+    }
+
+    testsupport::RedisCluster cluster_;
+    server::ClusterRoomStore store_{seedsOf(cluster_)};
+    server::Gateway gateway_{store_, gatewayOptions()};
+};
+
+TEST_F(OnlineClusterMatchTest, TwoDevicesPlayThroughTheGatewayOverTheClusterWithTheSameBoard) {
+    Device& a = add(3131);
+    Device& b = add(3232);
+    ASSERT_TRUE(meet(a, b, 2));
+    ASSERT_TRUE(play(a, b, 400, false));
+    expectSameBoards(a, b, 10);
+    EXPECT_FALSE(roomKey().empty());
+}
+
+TEST_F(OnlineClusterMatchTest, TheRoomsPrimaryFailsOverAndTheMatchGoesOnWithTheSameBoard) {
+    Device& a = add(3333);
+    Device& b = add(3434);
+    ASSERT_TRUE(meet(a, b, 2));
+    ASSERT_TRUE(play(a, b, 60, false));
+    const size_t before = std::min(a.turns().size(), b.turns().size());
+    const std::string key = roomKey();
+    ASSERT_FALSE(key.empty());
+    const server::cluster::NodeAddress doomed = store_.router().ownerOf(key);
+    ASSERT_TRUE(cluster_.waitForReplicas(10000));
+    cluster_.kill(doomed);
+    // The devices see a short drop while the replica takes over, and play on in the same room.
+    ASSERT_TRUE(play(a, b, 60, true));
+    ASSERT_TRUE(play(a, b, 300, false));
+    EXPECT_NE(store_.router().ownerOf(key), doomed);
+    EXPECT_EQ(roomKey(), key);
+    expectSameBoards(a, b, before + 5);
+    EXPECT_FALSE(a.logged("the match is lost") || b.logged("the match is lost"));
+}
+
+TEST_F(OnlineClusterMatchTest, TheRoomsSlotMovesUnderARunningMatch) {
+    Device& a = add(3535);
+    Device& b = add(3636);
+    ASSERT_TRUE(meet(a, b, 2));
+    ASSERT_TRUE(play(a, b, 40, false));
+    const size_t before = std::min(a.turns().size(), b.turns().size());
+    const std::string key = roomKey();
+    ASSERT_FALSE(key.empty());
+    const server::cluster::NodeAddress from = store_.router().ownerOf(key);
+    server::cluster::NodeAddress to;
+    for (const server::cluster::NodeAddress& p : store_.router().primaries())
+        if (p != from) to = p;
+    const int slot = server::cluster::keyHashSlot(key);
+    const int first = cluster_.firstSlotOf(from);
+    ASSERT_GE(first, 0);
+    // The cluster tool moves the room's primary's slots up to the room's, while both play on.
+    bool resharded = false;
+    std::atomic<bool> done{false};
+    std::thread tool([&] {
+        resharded = cluster_.reshard(from, to, slot - first + 1);
+        done = true;
+    });
+    bool played = true;
+    while (!done && played) played = play(a, b, 5, true);
+    tool.join();
+    ASSERT_TRUE(played);
+    ASSERT_TRUE(resharded);
+    EXPECT_EQ(cluster_.primaryOf(slot), to);
+    ASSERT_TRUE(play(a, b, 200, false));
+    EXPECT_EQ(store_.router().ownerOf(key), to);
+    expectSameBoards(a, b, before + 5);
 }
 
 }  // namespace
