@@ -74,22 +74,20 @@ void collect(const Json& n, const Box& clip, const Box& window, int& veils, std:
         for (const Json& c : n.get("children").get<picojson::array>()) collect(c, inner, window, veils, out);
 }
 
-// Pieces that may break a rule, with the reason, by the screen's file name ("*" for every screen).
+// Pieces that may break a rule, with the reason, by the start of the screen's file name ("*" for
+// every screen), e.g. {"34_board", "Player 1", "", "a turned name whose box is wider than its
+// letters"}. Every screen keeps both rules today, so the list is empty.
 struct Allowed {
-    const char* screen;
-    const char* piece;
-    const char* other;  // the second text of an overlap; "" for an edge
-    const char* reason;
+    std::string screen;
+    std::string piece;
+    std::string other;  // the second text of an overlap; "" for an edge
+    std::string reason;
 };
-const Allowed kAllowed[] = {
-    // The home screen's video button: the "+100 Coins" pill and its badge of videos left are one
-    // plate, the badge pinned on the pill's corner.
-    {"*", "+100 Coins", "7", "the badge of videos left is pinned on the pill's corner"},
-};
+const std::vector<Allowed> kAllowed = {};
 
 bool allowed(const std::string& screen, const std::string& piece, const std::string& other) {
     for (const Allowed& a : kAllowed) {
-        if (std::string(a.screen) != "*" && screen.rfind(a.screen, 0) != 0) continue;
+        if (a.screen != "*" && screen.rfind(a.screen, 0) != 0) continue;
         const bool match = (piece == a.piece && other == a.other) || (piece == a.other && other == a.piece);
         if (match) return true;
     }
