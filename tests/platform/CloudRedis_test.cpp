@@ -163,6 +163,29 @@ TEST_F(CloudRedisTest, UnreachableStalledOrRestartedServersFailTheOperationAndTh
     EXPECT_EQ(q.result()->child("user_1/Coin").value().int64Value(), 5);
 }
 
+TEST_F(CloudRedisTest, AWriteTheServerRefusesFailsWithItsReasonAndWritesNothing) {
+    CloudRedisServer server;
+    auto db = client(server.url());
+    ASSERT_TRUE(waitFor(push(*db, "user_1", 1)));
+    engine::LogCapture log;
+    // Out of memory (no eviction): the server refuses every write.
+    ASSERT_EQ(server.command({"CONFIG", "SET", "maxmemory", "1"}).str, "OK");
+    auto refused = push(*db, "user_1", 2);
+    auto counter = db->getReference("LastUserNumber").takeNextNumber(1);
+    ASSERT_TRUE(waitFor(refused) && waitFor(counter));
+    EXPECT_EQ(refused.error(), cdb::Error::OperationFailed);
+    EXPECT_EQ(counter.error(), cdb::Error::OperationFailed);
+    EXPECT_NE(refused.errorMessage().find("OOM"), std::string::npos) << refused.errorMessage();
+    EXPECT_TRUE(log.contains("write of \"users/user_1\" failed"));
+    ASSERT_EQ(server.command({"CONFIG", "SET", "maxmemory", "0"}).str, "OK");
+    auto read = db->getReference("users/user_1/Coin").getValue();
+    ASSERT_TRUE(waitFor(read) && read.result());
+    EXPECT_EQ(read.result()->value().int64Value(), 1);
+    auto again = push(*db, "user_1", 3);
+    ASSERT_TRUE(waitFor(again));
+    EXPECT_EQ(again.error(), cdb::Error::None);
+}
+
 TEST_F(CloudRedisTest, RecordsKeepToOneTagQueriesUseTheIndexesAndWhatWouldScanIsRefused) {
     CloudRedisServer server;
     auto db = client(server.url());
