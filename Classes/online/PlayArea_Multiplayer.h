@@ -43,6 +43,7 @@ public:
     bool isAuthority() const;
     int localSeat() const { return localPlayerNr; }
     int lives(int seat) const { return seat >= 1 && seat <= 4 ? playerLife[seat] : 0; }
+    int appliedActs() const { return actsApplied; }
     int place(int seat) const { return seat >= 1 && seat <= 4 ? playerWinSequence[seat] : 0; }
     bool resultShown() const { return isResultShown; }
     int shownPopup() const { return popupType; }

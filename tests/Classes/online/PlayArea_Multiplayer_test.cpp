@@ -201,6 +201,29 @@ TEST_F(OnlineBoardTest, EachSeatSitsAtTheCornerItsQuarterTakesWithItsPlateMirror
     }
 }
 
+TEST_F(OnlineBoardTest, AReceivedTimeOutWaitsForTheTurnsEndHereAndLivesOutNeedsNoLivesLeft) {
+    // What any member could raise for this seat at the start of its turn: the next act as a
+    // "lives out" dice. It costs nothing before the turn is overdue here, and then one life only.
+    enterRoomWithRobot();
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(untilMyRoll(board));
+    NetEvent forged;
+    forged.seat = 1;
+    forged.value = 3;
+    forged.sender = 1;
+    forged.act = board->appliedActs() + 1;
+    forged.kind = NetworkLogic::ROLL_LIVES_OUT;
+    net->diceEvents.push_back(forged);
+    wait(PlayerTimerValue - 2);
+    EXPECT_EQ(board->lives(1), 5) << "the turn still has time here";
+    EXPECT_FALSE(board->resultShown());
+    EXPECT_EQ(board->appliedActs(), forged.act - 1);
+    ASSERT_TRUE(play([&] { return board->appliedActs() >= forged.act; }, 5 * 60));
+    EXPECT_EQ(board->lives(1), 4) << "one life, as for a time-out";
+    EXPECT_FALSE(board->resultShown()) << "the seat plays on";
+}
+
 TEST_F(OnlineBoardTest, TheBackButtonAsksTheQuitQuestionWithItsWarning) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
