@@ -7,9 +7,21 @@
 
 namespace server {
 
-bool parseClusterSeeds(const std::string& text, std::vector<cluster::NodeAddress>& out) {
+bool parseClusterSeeds(const std::string& text, cluster::RouterOptions& options) {
+    std::vector<cluster::NodeAddress>& out = options.seeds;
     out.clear();
+    options.user.clear();
+    options.password.clear();
     size_t start = 0;
+    const size_t at = text.rfind('@');
+    if (at != std::string::npos) {
+        const std::string credentials = text.substr(0, at);
+        const size_t colon = credentials.find(':');
+        if (colon == std::string::npos || colon + 1 == credentials.size()) return false;
+        options.user = credentials.substr(0, colon);
+        options.password = credentials.substr(colon + 1);
+        start = at + 1;
+    }
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
         const std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);

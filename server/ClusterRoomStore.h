@@ -32,7 +32,8 @@ private:
     const int pollMs_;
 };
 
-// "host:port,host:port,...": the seed addresses of a cluster; false on anything else.
-bool parseClusterSeeds(const std::string& text, std::vector<cluster::NodeAddress>& out);
+// "[user:password@]host:port,host:port,...": the seed addresses of a cluster and the credentials
+// every node takes; false on anything else.
+bool parseClusterSeeds(const std::string& text, cluster::RouterOptions& out);
 
 }  // namespace server

@@ -4,11 +4,12 @@
 //               [--token-key-file FILE] [--max-connections N] [--requests-per-second N]
 //   ludo-server (--redis URL | --cluster SEEDS) --load-functions    load the room functions, exit
 //
-// URL is "redis://[user:password@]host:port" or "unix:/path"; SEEDS is "host:port,host:port,..."
-// (any nodes of a Redis Cluster: the slot map is read from the first that answers). Without a
-// certificate the gateway
-// listens only on a loopback address. Every gateway of one service is given the same token key
-// file, so a client that reconnects to another gateway gets its seat back.
+// URL is "redis://[user:password@]host:port" or "unix:/path"; SEEDS is
+// "[user:password@]host:port,host:port,..." (any nodes of a Redis Cluster: the slot map is read from
+// the first that answers; with a password, AUTH goes first on every connection to every node).
+// Without a certificate the gateway listens only on a loopback address. Every gateway of one
+// service is given the same token key file, so a client that reconnects to another gateway gets
+// its seat back.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -29,10 +30,10 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ludo-server (--redis URL | --cluster HOST:PORT,...) [--listen HOST:PORT]\n"
+                 "usage: ludo-server (--redis URL | --cluster [USER:PASSWORD@]HOST:PORT,...) [--listen HOST:PORT]\n"
                  "                   [--cert FILE --key FILE] [--token-key-file FILE]\n"
                  "                   [--max-connections N] [--requests-per-second N]\n"
-                 "       ludo-server (--redis URL | --cluster HOST:PORT,...) --load-functions\n");
+                 "       ludo-server (--redis URL | --cluster [USER:PASSWORD@]HOST:PORT,...) --load-functions\n");
     return 2;
 }
 
@@ -83,12 +84,14 @@ int main(int argc, char** argv) {
     std::string storeText;
     if (!clusterSeeds.empty()) {
         server::cluster::RouterOptions routerOptions;
-        if (!redis.empty() || !server::parseClusterSeeds(clusterSeeds, routerOptions.seeds)) {
-            std::fprintf(stderr, "ludo-server: --cluster takes host:port,host:port,... and no --redis\n");
+        if (!redis.empty() || !server::parseClusterSeeds(clusterSeeds, routerOptions)) {
+            std::fprintf(stderr, "ludo-server: --cluster takes [user:password@]host:port,host:port,... and no --redis\n");
             return 2;
         }
         store = std::make_unique<server::ClusterRoomStore>(routerOptions);
-        storeText = "the cluster of " + clusterSeeds;
+        // The seeds without the credentials: a password never goes into a log.
+        storeText = "the cluster of";
+        for (const server::cluster::NodeAddress& seed : routerOptions.seeds) storeText += " " + seed.text();
     } else {
         platform::multiplayer::ServerAddress address;
         if (!platform::multiplayer::ServerAddress::parse(redis, address) || address.isGateway) {

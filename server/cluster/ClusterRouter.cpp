@@ -18,8 +18,10 @@ int64_t steadyMs() {
         .count();
 }
 
-ServerAddress serverAddress(const NodeAddress& node) {
+ServerAddress serverAddress(const NodeAddress& node, const RouterOptions& options) {
     ServerAddress a;
+    a.user = options.user;
+    a.password = options.password;
     a.host = node.host;
     a.port = node.port;
     return a;
@@ -83,7 +85,7 @@ ClusterRouter::Exchange ClusterRouter::exchange(Node& node, bool asking, const s
     Exchange result = Exchange::Answered;
     // A pooled connection to a node that has since died would lose the command: reconnect first.
     if (c->peerClosed()) c->close();
-    if (!c->isOpen() && !c->open(serverAddress(node.address), options_.timeoutMs, error)) {
+    if (!c->isOpen() && !c->open(serverAddress(node.address, options_), options_.timeoutMs, error)) {
         result = Exchange::Unreachable;
     } else {
         Reply ignored;
@@ -103,7 +105,7 @@ ClusterRouter::Exchange ClusterRouter::exchangeBatch(Node& node, const std::vect
     std::unique_ptr<RedisConnection> c = node.take(std::max(1, options_.connectionsPerPrimary));
     if (c->peerClosed()) c->close();
     Exchange result = Exchange::Answered;
-    if (!c->isOpen() && !c->open(serverAddress(node.address), options_.timeoutMs, error))
+    if (!c->isOpen() && !c->open(serverAddress(node.address, options_), options_.timeoutMs, error))
         result = Exchange::Unreachable;
     else if (!c->commands(batch, replies, error))
         result = Exchange::Lost;
@@ -124,7 +126,7 @@ bool ClusterRouter::readMap(SlotMap& map, std::string& error) {
         RedisConnection probe;
         Reply reply;
         std::string why;
-        if (!probe.open(serverAddress(candidate), options_.timeoutMs, why) ||
+        if (!probe.open(serverAddress(candidate, options_), options_.timeoutMs, why) ||
             !probe.command({"CLUSTER", "SLOTS"}, reply, why)) {
             error = candidate.text() + ": " + why;
             continue;
@@ -156,7 +158,7 @@ bool ClusterRouter::ensureLibraries(const std::vector<NodeAddress>& primaries, s
         std::string why;
         using platform::multiplayer::FunctionsInstall;
         FunctionsInstall result = FunctionsInstall::Failed;
-        if (c.open(serverAddress(address), options_.timeoutMs, why))
+        if (c.open(serverAddress(address, options_), options_.timeoutMs, why))
             result = platform::multiplayer::installServerFunctions(c, why);
         if (result == FunctionsInstall::Loaded) libraryLoads_++;
         if (result != FunctionsInstall::Failed) {

@@ -31,6 +31,7 @@ struct RouterOptions {
     int retryBudgetMs = 4000;     // how long one call may wait out a moved slot or a failover
     int refreshSpacingMs = 100;   // the least time between two reads of the whole map
     int connectionsPerPrimary = 1;
+    std::string user, password;   // with a password, AUTH on every connection to every node
     bool loadFunctions = true;    // the room functions on every primary
 };
 

@@ -139,17 +139,50 @@ TEST(ClusterRoomStore, ARoomFunctionCalledWhileItsSlotMovesWaitsForTheMove) {
     EXPECT_EQ(store.router().ownerOf(base), to);
 }
 
-TEST(ClusterRoomStore, SeedListsAreHostPortPairs) {
+TEST(ClusterRoomStore, SeedListsAreHostPortPairsWithCredentialsInFront) {
     struct Case {
         const char* text;
         size_t seeds;  // 0: refused
+        const char* user;
+        const char* password;
     };
-    const Case cases[] = {{"127.0.0.1:7000", 1}, {"a:1,b:2,c:3", 3}, {"", 0},   {"a:1,", 0},
-                          {"a", 0},              {":7000", 0},         {"a:0", 0}, {"a:1,,b:2", 0}};
+    const Case cases[] = {
+        {"127.0.0.1:7000", 1, "", ""}, {"a:1,b:2,c:3", 3, "", ""}, {"", 0, "", ""}, {"a:1,", 0, "", ""},
+        {"a", 0, "", ""}, {":7000", 0, "", ""}, {"a:0", 0, "", ""}, {"a:1,,b:2", 0, "", ""},
+        {"default:s3cr@t@a:1,b:2", 2, "default", "s3cr@t"}, {"nopassword@a:1", 0, "", ""}, {"u:@a:1", 0, "", ""},
+    };
     for (const Case& k : cases) {
-        std::vector<cluster::NodeAddress> seeds;
-        EXPECT_EQ(parseClusterSeeds(k.text, seeds) ? seeds.size() : 0u, k.seeds) << k.text;
+        cluster::RouterOptions options;
+        const bool ok = parseClusterSeeds(k.text, options);
+        EXPECT_EQ(ok ? options.seeds.size() : 0u, k.seeds) << k.text;
+        if (!ok) continue;
+        EXPECT_EQ(options.user, k.user) << k.text;
+        EXPECT_EQ(options.password, k.password) << k.text;
     }
+}
+
+// Nodes that take a password: the router sends AUTH on every connection, to every node.
+TEST(ClusterRoomStore, AClusterWithAPasswordIsReachedWithIt) {
+    testsupport::RedisCluster c;
+    ASSERT_TRUE(c.ok()) << c.error();
+    for (const cluster::NodeAddress& n : c.seeds()) {
+        ASSERT_EQ(c.command(n, {"CONFIG", "SET", "masterauth", "pw-for-tests"}).str, "OK");
+        ASSERT_EQ(c.command(n, {"ACL", "SETUSER", "gateway", "on", ">pw-for-tests", "~*", "&*", "+@all"}).str, "OK");
+    }
+    for (const cluster::NodeAddress& n : c.seeds())
+        ASSERT_EQ(c.command(n, {"ACL", "SETUSER", "default", "off"}).str, "OK");
+    cluster::RouterOptions wrong = seedsOf(c);
+    ClusterRoomStore without(wrong);
+    std::string error;
+    EXPECT_FALSE(without.loadFunctions(error));
+    cluster::RouterOptions right;
+    ASSERT_TRUE(parseClusterSeeds("gateway:pw-for-tests@" + wrong.seeds[0].text(), right));
+    right.retryBudgetMs = 1000;
+    ClusterRoomStore with(right);
+    ASSERT_TRUE(with.loadFunctions(error)) << error;
+    Reply reply;
+    ASSERT_TRUE(with.call(roomKey(1), {"XADD", roomKey(1) + ":s", "*", "i", "1"}, reply));
+    EXPECT_FALSE(reply.isError()) << reply.str;
 }
 
 }  // namespace
