@@ -1,10 +1,12 @@
-// The online service on loopback against one redis-server: a join storm (4,000 clients entering
-// 1,000 four-seat rooms at once) and then every client raising events at a steady rate, with the
-// delivery latency of every event at each of the other three members.
+// The online service on loopback against one redis-server, the clients speaking to Redis directly
+// and through one room gateway (ludo-server): a join storm (4,000 clients entering 1,000 four-seat
+// rooms at once) and then every client raising events at a steady rate, with the delivery latency
+// of every event at each of the other three members, and the time Redis spent per event raised.
 //
-// Clients are the game's own Redis client (two worker threads each); several pump threads play the
-// main threads of the devices and call service() in a loop. Options: --rooms N (default 1000),
-// --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8).
+// Clients are the game's own multiplayer client (two worker threads each); several pump threads play
+// the main threads of the devices and call service() in a loop. Options: --rooms N (default 1000),
+// --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8),
+// --via direct|gateway (default both).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -26,6 +28,7 @@
 
 #include "platform/multiplayer/RedisClient.h"
 #include "platform/multiplayer/RedisConnection.h"
+#include "platform/multiplayer/ServerFunctions.h"
 
 using namespace platform::multiplayer;
 
@@ -36,6 +39,7 @@ struct Options {
     int rate = 8000;
     int seconds = 10;
     int pumps = 8;
+    std::string via;
 } options;
 
 int64_t nowMicros() {
@@ -148,6 +152,54 @@ struct Server {
         return a;
     }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+
+    // The microseconds Redis spent in commands since the last call.
+    double busyMicros() const {
+        RedisConnection c;
+        std::string error;
+        Reply stats;
+        if (!c.open(address(), 2000, error) || !c.command({"INFO", "commandstats"}, stats, error)) return 0;
+        double total = 0;
+        for (size_t at = stats.str.find("usec="); at != std::string::npos; at = stats.str.find("usec=", at + 5))
+            total += std::atof(stats.str.c_str() + at + 5);
+        Reply ignored;
+        c.command({"CONFIG", "RESETSTAT"}, ignored, error);
+        return total;
+    }
+};
+
+// One ludo-server in front of the bench's Redis, in a process of its own as in a deployment.
+struct GatewayProcess {
+    pid_t pid = 0;
+    int port = 0;
+    explicit GatewayProcess(const Server& redis) {
+        port = freePort();
+        const std::string listen = "127.0.0.1:" + std::to_string(port);
+        const std::string url = redis.url();
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "gateway runs at normal priority\n");
+            ::execl(LUDO_SERVER_PATH, "ludo-server", "--redis", url.c_str(), "--listen", listen.c_str(),
+                    "--max-connections", "20000", nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            ServerAddress a;
+            a.isGateway = true;
+            a.host = "127.0.0.1";
+            a.port = port;
+            RedisConnection c;
+            std::string error;
+            if (c.open(a, 100, error)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~GatewayProcess() {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::string url() const { return "ludo://127.0.0.1:" + std::to_string(port); }
 };
 
 // Runs `step(client)` for every client in slices, one slice per pump thread, until `done` is true
@@ -179,13 +231,21 @@ double percentile(std::vector<int64_t>& v, double p) {
     return static_cast<double>(v[k]) / 1000.0;
 }
 
-void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
+void BM_RoomsOfFourRaisingEvents(benchmark::State& state, bool viaGateway) {
     for (auto _ : state) {
         Server server;
+        {
+            RedisConnection admin;
+            std::string error;
+            if (!admin.open(server.address(), 2000, error) || installServerFunctions(admin, error) == FunctionsInstall::Failed)
+                std::fprintf(stderr, "the room functions could not be loaded: %s\n", error.c_str());
+        }
+        std::unique_ptr<GatewayProcess> gateway;
+        if (viaGateway) gateway = std::make_unique<GatewayProcess>(server);
         const int total = options.rooms * 4;
         std::vector<std::unique_ptr<BenchClient>> clients;
         RedisClientConfig config;
-        config.server = server.url();
+        config.server = viaGateway ? gateway->url() : server.url();
         for (int i = 0; i < total; ++i) {
             auto c = std::make_unique<BenchClient>();
             c->room = i / 4;
@@ -241,6 +301,11 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
         }
         std::atomic<long> raised{0};
         const int64_t stopRaising = start + options.seconds * 1000000LL;
+        while (nowMicros() < start) {
+            for (auto& c : clients) c->client->service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        server.busyMicros();  // from here on
         // The raising loop: each pump thread raises for its own clients and services them.
         {
             std::vector<std::thread> threads;
@@ -267,6 +332,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
             }
             for (auto& th : threads) th.join();
         }
+        const double redisMicros = server.busyMicros();
         std::vector<int64_t> all;
         for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
         const double expected = static_cast<double>(raised.load()) * 3;
@@ -278,6 +344,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state) {
         state.counters["p50_ms"] = percentile(all, 0.50);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["max_ms"] = percentile(all, 1.0);
+        state.counters["redis_us_per_event"] = raised > 0 ? redisMicros / static_cast<double>(raised.load()) : 0;
         std::printf("join storm: %d joins in %.3f s (%.0f joins/s)\n", joined.load(),
                     static_cast<double>(stormEnd - stormStart) / 1e6, joinsPerSecond);
         clients.clear();
@@ -297,14 +364,22 @@ int main(int argc, char** argv) {
         if (take("--rooms", options.rooms) || take("--rate", options.rate) || take("--seconds", options.seconds) ||
             take("--pumps", options.pumps))
             continue;
+        if (std::strcmp(argv[i], "--via") == 0 && i + 1 < argc) {
+            options.via = argv[++i];
+            continue;
+        }
         rest.push_back(argv[i]);
     }
     options.pumps = std::max(1, options.pumps);
     int restCount = static_cast<int>(rest.size());
-    benchmark::RegisterBenchmark("RoomsOfFourRaisingEvents", BM_RoomsOfFourRaisingEvents)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    for (const bool viaGateway : {false, true}) {
+        if (!options.via.empty() && options.via != (viaGateway ? "gateway" : "direct")) continue;
+        benchmark::RegisterBenchmark(viaGateway ? "RoomsOfFourRaisingEvents/gateway" : "RoomsOfFourRaisingEvents/direct",
+                                     BM_RoomsOfFourRaisingEvents, viaGateway)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kSecond);
+    }
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The online soak: seeded 4-seat matches of real headless devices on a private redis-server, with
-# random network cuts and stalls; reports divergences and hangs (exit status 1 if any).
-# usage: scripts/soak.sh [--matches N] [--first-seed S] [--shards K] [--no-drops] [--no-stalls] [--verbose]
+# The online soak: seeded 4-seat matches of real headless devices through a room gateway
+# (ludo-server) to a private redis-server, with random network cuts and stalls; reports
+# divergences and hangs (exit status 1 if any).
+# usage: scripts/soak.sh [--matches N] [--first-seed S] [--shards K] [--no-drops] [--no-stalls] [--direct] [--verbose]
 # With --shards K the seeds are split over K runs at once; each shard's report goes to
 # soak-shard-<first seed>.txt and the totals are printed at the end. The logs of a match that
 # diverged or hung are kept in soak-logs/seed-<seed>/.
@@ -22,7 +23,7 @@ if [ ! -f tests/app/support/OnlineDevices.h ] || [ ! -f tests/app/NetworkLink.h 
   exit 2
 fi
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target ludo online_soak
+cmake --build build -j"$(nproc)" --target ludo ludo-server online_soak
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ "$shards" -le 1 ]; then
   exec build/tests/online_soak --matches "$matches" --first-seed "$first" "${rest[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The multiplayer client's threads under ThreadSanitizer, in build-tsan/: the client's own tests
-# and the NetworkLogic tests, each against redis-servers they start themselves. Only the two test
+# The multiplayer client's threads under ThreadSanitizer, in build-tsan/: the client's own tests,
+# the NetworkLogic tests and the room gateway's tests, each against redis-servers they start
+# themselves. Only the two test
 # programs are built, and only those tests run, to keep CI short. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,11 +11,12 @@ build=build-tsan
 flags=(-DLUDO_TSAN=ON -DLUDO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" "${flags[@]}"
-cmake --build "$build" -j"$(nproc)" --target platform_tests game_tests
+cmake --build "$build" -j"$(nproc)" --target platform_tests game_tests server_tests
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # halt_on_error: the first report ends the program with a failure; second_deadlock_stack for
 # readable lock reports.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/platform_tests" --gtest_filter='RedisClient*:Value*'
 "$build/tests/game_tests" --gtest_filter='NetworkLogic*'
-echo "tsan: the multiplayer client and NetworkLogic ran clean"
+"$build/tests/server_tests" --gtest_filter='Gateway*:RedisRoomStore*'
+echo "tsan: the multiplayer client, NetworkLogic and the room gateway ran clean"

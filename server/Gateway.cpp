@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -103,6 +104,27 @@ Gateway::Gateway(RoomStore& store, GatewayOptions options)
 Gateway::~Gateway() { stop(); }
 
 bool Gateway::start(std::string& errorText) {
+    if (!options_.unixPath.empty()) {
+        listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        if (options_.unixPath.size() >= sizeof a.sun_path) {
+            errorText = "the socket path is too long";
+            return false;
+        }
+        std::strncpy(a.sun_path, options_.unixPath.c_str(), sizeof a.sun_path - 1);
+        ::unlink(options_.unixPath.c_str());
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4096) != 0) {
+            errorText = "cannot listen on " + options_.unixPath + ": " + std::strerror(errno);
+            if (listen_ >= 0) ::close(listen_);
+            listen_ = -1;
+            return false;
+        }
+        stop_ = false;
+        follower_.start();
+        acceptThread_ = std::thread([this] { acceptLoop(); });
+        return true;
+    }
     if (!options_.tls && !loopback(options_.host)) {
         errorText = "plain text is served only on a loopback address: give a certificate for " + options_.host;
         return false;

@@ -38,6 +38,7 @@ namespace server {
 struct GatewayOptions {
     std::string host = "127.0.0.1";  // where to listen; plain text only on a loopback address
     int port = 0;                    // 0: any free port (see Gateway::port)
+    std::string unixPath;            // set: listen on this Unix socket instead (plain text)
     std::shared_ptr<platform::multiplayer::TlsContext> tls;  // none: plain text
     std::string tokenKey;            // shared by the service's gateways; empty: this gateway only
     int maxConnections = 20000;

@@ -18,6 +18,9 @@ public:
     bool call(const std::string& key, const std::vector<std::string>& args, Reply& reply) override;
     bool read(const std::vector<StreamCursor>& cursors, int count, int blockMs, std::vector<StreamBatch>& out) override;
     bool loadFunctions(std::string& error) override;
+    // From Redis's notices of stream appends (notify-keyspace-events "Et", switched on when the
+    // server allows it): one message per entry, not one read per room.
+    bool changedRooms(int blockMs, std::vector<std::string>& out) override;
 
 private:
     std::unique_ptr<platform::multiplayer::RedisConnection> take();
@@ -31,6 +34,9 @@ private:
     std::vector<std::unique_ptr<platform::multiplayer::RedisConnection>> idle_;
     int lent_ = 0;
     platform::multiplayer::RedisConnection reader_;
+    platform::multiplayer::RedisConnection notices_;
+    bool noticesRefused_ = false;
+    bool subscribe(std::string& error);
 };
 
 }  // namespace server

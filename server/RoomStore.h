@@ -14,6 +14,10 @@
 //   gets one batch per room that had entries, in any order. False when the store could not be read;
 //   one thread at a time reads (the gateway's stream follower). An implementation may split the
 //   rooms into several reads (one per server, or per slot) as long as it waits at most blockMs in all.
+// - changedRooms(blockMs, out): optional. The rooms whose streams got entries since the last call,
+//   as the store learns of them (waiting up to blockMs for the first); a store may name rooms that
+//   got nothing. False when it cannot tell: the follower then reads every room each time. One
+//   thread at a time (the follower).
 // - loadFunctions(error): puts the room functions on every server unless one holds the same or a
 //   newer version; false with `error` when a server refused them.
 // - lobbyShards(): 0 when the room functions keep the lobby themselves (one server: ludo_lobby and
@@ -51,6 +55,7 @@ public:
                       std::vector<StreamBatch>& out) = 0;
     virtual bool loadFunctions(std::string& error) = 0;
     virtual int lobbyShards() const { return 0; }
+    virtual bool changedRooms(int /*blockMs*/, std::vector<std::string>& /*out*/) { return false; }
 };
 
 }  // namespace server

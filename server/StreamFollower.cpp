@@ -1,6 +1,7 @@
 #include "server/StreamFollower.h"
 
 #include <chrono>
+#include <set>
 
 namespace server {
 
@@ -48,9 +49,13 @@ void StreamFollower::unfollow(const std::string& roomKey) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = rooms_.find(roomKey);
     if (it == rooms_.end()) return;
-    std::lock_guard<std::mutex> roomLock(it->second->mutex);
-    if (--it->second->readers > 0) return;
-    it->second->arrived.notify_all();
+    // Held past the erase: the room's lock is let go before the room goes.
+    const std::shared_ptr<Room> room = it->second;
+    {
+        std::lock_guard<std::mutex> roomLock(room->mutex);
+        if (--room->readers > 0) return;
+        room->arrived.notify_all();
+    }
     rooms_.erase(it);
 }
 
@@ -83,21 +88,36 @@ StreamFollower::Wait StreamFollower::entriesAfter(const std::string& roomKey, co
 
 void StreamFollower::loop() {
     std::vector<StreamBatch> batches;
+    std::vector<std::string> changed;
+    std::set<std::string> dirty;
+    auto lastFull = std::chrono::steady_clock::now();
     while (!stop_) {
+        // With the store's notices only the rooms that got entries are read, and every room once a
+        // second in case a notice was missed; without them every room, each time.
+        bool noticed = store_.changedRooms(20, changed);
+        if (noticed) {
+            dirty.insert(changed.begin(), changed.end());
+            if (batchMs_ > 0 && !dirty.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(batchMs_));
+            if (store_.changedRooms(0, changed)) dirty.insert(changed.begin(), changed.end());
+        }
+        const bool full = !noticed || std::chrono::steady_clock::now() - lastFull > std::chrono::seconds(1);
+        if (full) lastFull = std::chrono::steady_clock::now();
         std::vector<StreamCursor> cursors;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (const auto& [key, room] : rooms_) {
+                if (!full && !dirty.count(key)) continue;
                 std::lock_guard<std::mutex> roomLock(room->mutex);
                 cursors.push_back({key, room->cursor});
             }
         }
+        dirty.clear();
         if (cursors.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!noticed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        // A short block: rooms that come meanwhile join the next read.
-        if (!store_.read(cursors, 200, 20, batches)) {
+        // A short block when polling: rooms that come meanwhile join the next read.
+        if (!store_.read(cursors, 200, noticed ? 0 : 20, batches)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
@@ -118,7 +138,7 @@ void StreamFollower::loop() {
             }
             room->arrived.notify_all();
         }
-        if (batchMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(batchMs_));
+        if (!noticed && batchMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(batchMs_));
     }
 }
 

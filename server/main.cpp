@@ -1,6 +1,6 @@
 // ludo-server: the room gateway between game clients and Redis.
 //
-//   ludo-server (--redis URL | --cluster SEEDS) [--listen HOST:PORT] [--cert FILE --key FILE]
+//   ludo-server (--redis URL | --cluster SEEDS) [--listen HOST:PORT|unix:PATH] [--cert FILE --key FILE]
 //               [--token-key-file FILE] [--max-connections N] [--requests-per-second N]
 //   ludo-server (--redis URL | --cluster SEEDS) --load-functions    load the room functions, exit
 //
@@ -106,9 +106,13 @@ int main(int argc, char** argv) {
     if (colon == std::string::npos || (cert.empty() != keyFile.empty()) || options.maxConnections < 1 ||
         options.requestsPerSecond <= 0)
         return usage();
-    options.host = listen.substr(0, colon);
-    if (options.host.size() > 2 && options.host.front() == '[') options.host = options.host.substr(1, options.host.size() - 2);
-    options.port = std::atoi(listen.c_str() + colon + 1);
+    if (listen.rfind("unix:", 0) == 0) {
+        options.unixPath = listen.substr(5);
+    } else {
+        options.host = listen.substr(0, colon);
+        if (options.host.size() > 2 && options.host.front() == '[') options.host = options.host.substr(1, options.host.size() - 2);
+        options.port = std::atoi(listen.c_str() + colon + 1);
+    }
 
     std::string error;
     if (!store->loadFunctions(error)) {
@@ -140,8 +144,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ludo-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ludo-server: listening on %s:%d (%s) in front of %s\n", options.host.c_str(), gateway.port(),
-                options.tls ? "TLS" : "plain text", storeText.c_str());
+    const std::string where =
+        options.unixPath.empty() ? options.host + ":" + std::to_string(gateway.port()) : "unix:" + options.unixPath;
+    std::printf("ludo-server: listening on %s (%s) in front of %s\n", where.c_str(), options.tls ? "TLS" : "plain text",
+                storeText.c_str());
     std::fflush(stdout);
     sigdelset(&signals, SIGPIPE);
     int received = 0;

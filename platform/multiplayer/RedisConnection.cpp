@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <hiredis/hiredis.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -325,6 +326,35 @@ bool RedisConnection::peerClosed() const {
     // Between exchanges nothing is due from the server: anything readable is its end of stream.
     pollfd p{context_->fd, POLLIN | POLLRDHUP, 0};
     return ::poll(&p, 1, 0) > 0;
+}
+
+int RedisConnection::receive(Reply& reply, int timeoutMs, std::string& error) {
+    if (!context_) {
+        error = "not connected";
+        return -1;
+    }
+    for (;;) {
+        void* raw = nullptr;
+        if (redisGetReplyFromReader(context_, &raw) != REDIS_OK) {
+            error = context_->errstr;
+            close();
+            return -1;
+        }
+        if (raw) {
+            reply = convert(static_cast<redisReply*>(raw));
+            freeReplyObject(raw);
+            return 1;
+        }
+        pollfd p{context_->fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeoutMs);
+        if (ready == 0) return 0;
+        if (ready < 0 || redisBufferRead(context_) != REDIS_OK) {
+            error = context_->errstr[0] ? context_->errstr : "connection lost";
+            close();
+            return -1;
+        }
+        timeoutMs = 0;
+    }
 }
 
 bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply, std::string& error) {

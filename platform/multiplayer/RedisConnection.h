@@ -89,6 +89,9 @@ public:
     // False on an I/O failure (the connection is then closed and `error` says why); a reply of
     // type Error is a successful exchange.
     bool command(const std::vector<std::string>& args, Reply& reply, std::string& error);
+    // The next message the server pushes (a subscription's), waiting up to `timeoutMs`: 1 with it,
+    // 0 when none came in time, -1 when the connection failed (it is then closed).
+    int receive(Reply& reply, int timeoutMs, std::string& error);
     // Several commands sent at once and their answers read in order: one round trip. False on an
     // I/O failure (the connection is then closed); `replies` then holds the answers that came.
     bool commands(const std::vector<std::vector<std::string>>& batch, std::vector<Reply>& replies, std::string& error);

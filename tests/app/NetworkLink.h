@@ -43,7 +43,9 @@ public:
         for (auto& p : pairs_) closePair(p);
         if (listen_ >= 0) ::close(listen_);
     }
-    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
+    // What the devices speak through the link: "redis" (the default) or "ludo" (a room gateway).
+    void setScheme(const std::string& scheme) { scheme_ = scheme; }
     void cut() { cut_ = true; }
     void mend() { cut_ = false; }
     void setDelay(std::chrono::milliseconds delay) { delayMs_ = static_cast<int>(delay.count()); }
@@ -129,6 +131,7 @@ private:
     }
 
     std::string unixPath_;
+    std::string scheme_ = "redis";
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false}, cut_{false};

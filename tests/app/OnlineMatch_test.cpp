@@ -15,6 +15,8 @@
 
 #include "LudoProcess.h"
 #include "NetworkLink.h"
+#include "platform/multiplayer/RawGatewayClient.h"
+#include "support/GatewayProcess.h"
 #include "support/OnlineDevices.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 #include "server/ClusterRoomStore.h"
@@ -600,6 +602,76 @@ TEST_F(OnlineClusterMatchTest, TheRoomsSlotMovesUnderARunningMatch) {
     ASSERT_TRUE(play(a, b, 200, false));
     EXPECT_EQ(store_.router().ownerOf(key), to);
     expectSameBoards(a, b, before + 5);
+}
+
+// Two devices play through the room gateway while a raw client that speaks its protocol tries to act
+// in their room as a member it is not, to take a seat with a forged number or token, to reach Redis
+// and to fill the lobby: every try is refused, and neither board nor purse of the devices changes.
+TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileClientGetsNoSeatAndTheMatchGoesOnUntouched) {
+    onlinetest::GatewayProcess gateway(server_, root_);
+    ASSERT_TRUE(gateway.ready());
+    NetworkLink linkA(gateway.socket()), linkB(gateway.socket()), linkM(gateway.socket());
+    for (NetworkLink* l : {&linkA, &linkB}) l->setScheme("ludo");
+    Device& a = add(2323, linkA.url());
+    Device& b = add(2424, linkB.url());
+    ASSERT_TRUE(meet(a, b, 2));
+    ASSERT_TRUE(step(4, false));
+    const int coinsA = a.storedInt("Coin"), coinsB = b.storedInt("Coin");
+    const size_t turnsBefore = std::min(a.turns().size(), b.turns().size());
+
+    // The room's name, as an attacker might have learnt it.
+    const platform::multiplayer::Reply rooms = server_.command({"KEYS", "ludo:*:m"});
+    ASSERT_EQ(rooms.elements.size(), 1u);
+    const std::string key = rooms.elements[0].str.substr(0, rooms.elements[0].str.size() - 2);
+    const std::string name = key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2);
+    const std::string ns = "00000000-0000-0000-0000-000000000000/1.0";
+    const std::string realToken = "1." + std::string(64, 'f');
+
+    testsupport::RawClient m(std::stoi(linkM.url().substr(linkM.url().rfind(':') + 1)));
+    ASSERT_TRUE(m.isOpen()) << m.error();
+    EXPECT_EQ(m.send({"HELLO", ns, "666", "Mallory"}).text(), "OK");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> tries = {
+        {{"JOIN", name}, "CLOSED"},                                   // the match's room is closed
+        {{"ATTACH", name, "2:p:1"}, "BADSECRET"},                     // a forged member number
+        {{"ATTACH", name, realToken}, "BADSECRET"},                   // a forged token for seat 1
+        {{"REJOIN", name, realToken}, "BADSECRET"},
+        {{"RAISE", "1", "2", "5:1:02:i6"}, "NOTINROOM"},              // "lives out" for seat 1
+        {{"PROPS", "1", "r", "P1_isCompleteGame", "b1"}, "NOTINROOM"},  // a board rewritten
+        {{"CREATE", name + "}:p:2", "2", "500000000", "60000", "10000", "1", "1", "1000"}, "BADVALUE"},
+        {{"FCALL", "ludo_raise", "1", key, "2:p:1", "x", "9", "2", "d"}, "UNKNOWN"},
+        {{"HGET", key + ":p:1", "sec"}, "UNKNOWN"},
+        {{"ZADD", "ludo:{" + ns + "}:lobby:2", "0", "fake"}, "UNKNOWN"},
+    };
+    for (const auto& [request, refusal] : tries) {
+        const std::string answer = m.send(request).text();
+        EXPECT_EQ(answer.substr(0, answer.find(' ')), refusal) << request[0] << ": " << answer;
+    }
+    // Rooms of its own to push the real ones out of the lobby: a handful, then no more.
+    int created = 0, refused = 0;
+    for (int i = 0; i < 100; ++i) {
+        const platform::multiplayer::Reply r = m.send({"CREATE", "fake" + std::to_string(i), "2", "500000000", "60000", "10000", "1", "1", "1000"});
+        created += r.isArray();
+        refused += r.isError() && r.str.rfind("BUSY", 0) == 0;
+    }
+    EXPECT_LE(created, 30);
+    EXPECT_GE(refused, 70);
+    // The lobby lists rooms that exist and nothing else.
+    const auto listed = server_.command({"ZRANGE", "ludo:{" + ns + "}:lobby:2", "0", "-1"}).elements;
+    EXPECT_LE(static_cast<int>(listed.size()), created);
+    for (const auto& entry : listed)
+        EXPECT_EQ(server_.command({"EXISTS", "ludo:" + ns + ":{" + ns + "/" + entry.str + "}:m"}).integer, 1) << entry.str;
+
+    ASSERT_TRUE(step(6, false));
+    for (int i = 0; i < 40 && !(a.resultShown() || b.resultShown()); ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    expectSameBoards(a, b, turnsBefore + 3);
+    EXPECT_FALSE(a.logged("the match is lost") || b.logged("the match is lost"));
+    if (!a.resultShown() && !b.resultShown()) {
+        EXPECT_EQ(a.storedInt("Coin"), coinsA);
+        EXPECT_EQ(b.storedInt("Coin"), coinsB);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// A room gateway for one test, in this process, in front of the test's own redis-server; and a raw
-// client that speaks the gateway's protocol as a hostile program would.
+// A room gateway for one test, in this process, in front of the test's own redis-server.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/multiplayer/RawGatewayClient.h"
 #include "platform/multiplayer/RedisConnection.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 #include "server/Gateway.h"
@@ -35,39 +35,6 @@ private:
     server::RedisRoomStore store_;
     server::Gateway gateway_;
     bool started_ = false;
-    std::string error_;
-};
-
-// One connection to a gateway, requests as raw arrays of strings.
-class RawClient {
-public:
-    explicit RawClient(int port, const std::string& caFile = "", bool tls = false) {
-        platform::multiplayer::ServerAddress a;
-        a.isGateway = true;
-        a.tls = tls;
-        a.host = "127.0.0.1";
-        a.port = port;
-        a.caFile = caFile;
-        std::string error;
-        open_ = connection_.open(a, 3000, error);
-        error_ = error;
-    }
-    bool isOpen() const { return open_ && connection_.isOpen(); }
-    const std::string& error() const { return error_; }
-    platform::multiplayer::Reply send(const std::vector<std::string>& args) {
-        platform::multiplayer::Reply reply;
-        std::string error;
-        if (!connection_.command(args, reply, error)) {
-            reply = platform::multiplayer::Reply();
-            reply.type = platform::multiplayer::Reply::Type::Error;
-            reply.str = "CLOSED " + error;
-        }
-        return reply;
-    }
-
-private:
-    platform::multiplayer::RedisConnection connection_;
-    bool open_ = false;
     std::string error_;
 };
 

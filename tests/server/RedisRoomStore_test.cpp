@@ -44,6 +44,27 @@ TEST(RedisRoomStore, CallsFromManyThreadsAndOneReadOverSeveralRooms) {
     EXPECT_TRUE(store.loadFunctions(error)) << error;
 }
 
+// The follower learns which rooms got entries from the server's notices, not by reading them all.
+TEST(RedisRoomStore, NoticesNameTheRoomsWhoseStreamsGotEntries) {
+    testsupport::RedisServer redis;
+    RedisRoomStore store(redis.address());
+    std::vector<std::string> changed;
+    ASSERT_TRUE(store.changedRooms(10, changed));
+    EXPECT_TRUE(changed.empty());
+    for (const char* room : {"a", "b", "a"}) {
+        Reply reply;
+        const std::string key = std::string("ludo:n:{n/") + room + "}";
+        ASSERT_TRUE(store.call(key, {"XADD", key + ":s", "*", "f", "v"}, reply));
+        ASSERT_TRUE(store.call(key, {"HSET", key + ":m", "f", "v"}, reply));  // no stream: no notice
+    }
+    std::vector<std::string> all;
+    for (int i = 0; i < 10 && all.size() < 3; ++i) {
+        ASSERT_TRUE(store.changedRooms(100, changed));
+        all.insert(all.end(), changed.begin(), changed.end());
+    }
+    EXPECT_EQ(all, (std::vector<std::string>{"ludo:n:{n/a}", "ludo:n:{n/b}", "ludo:n:{n/a}"}));
+}
+
 TEST(RedisRoomStore, AServerThatCannotBeReachedAnswersNothing) {
     platform::multiplayer::ServerAddress nowhere;
     nowhere.isUnix = true;

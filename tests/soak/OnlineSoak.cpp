@@ -1,5 +1,6 @@
 // Soak test of online play: seeded 4-seat matches, each with 2 to 4 real `ludo --headless`
-// devices against one private redis-server (robots take the other seats), played to the end
+// devices through a room gateway (`ludo-server`, or with --direct straight) to one private
+// redis-server (robots take the other seats), played to the end
 // while devices are randomly cut off the server for a while (their own network link closes every
 // connection and refuses new ones) or stall (their script sends nothing, so their clock stops).
 //
@@ -9,7 +10,7 @@
 // some skipped (what it shows while cut off, until its restore puts it right, is counted apart). Anything else is a divergence. A match in which no device starts a
 // turn for a long while, a device that stops answering, or a match that does not end is a hang.
 //
-//   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]
+//   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--direct] [--verbose]
 // Exit status 0 when no match diverged or hung.
 #include <chrono>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/NetworkLink.h"
+#include "app/support/GatewayProcess.h"
 #include "app/support/OnlineDevices.h"
 
 namespace {
@@ -72,6 +74,7 @@ struct Turn {
 // Which trouble a run makes.
 struct Trouble {
     bool drops = true, stalls = true;
+    bool gateway = true;  // the devices speak to a room gateway in front of the server, not to it
 };
 
 struct Device {
@@ -133,12 +136,25 @@ private:
             out_.hang = "redis-server did not start";
             return;
         }
+        // Through the gateway every device has a link to it; the witness's is never cut.
+        std::string serverSocket = server_.url().substr(5);
+        if (trouble_.gateway) {
+            gateway_ = std::make_unique<onlinetest::GatewayProcess>(server_, root_);
+            if (!gateway_->ready()) {
+                out_.hang = "ludo-server did not start";
+                return;
+            }
+            serverSocket = gateway_->socket();
+            witnessLink_ = std::make_unique<ludotest::NetworkLink>(serverSocket);
+            witnessLink_->setScheme("ludo");
+        }
         out_.devices = draw(2, 4);
         for (int i = 0; i < out_.devices; ++i) {
             auto d = std::make_unique<Device>();
-            std::string url = server_.url();
+            std::string url = witnessLink_ ? witnessLink_->url() : server_.url();
             if (i > 0) {
-                d->link = std::make_unique<ludotest::NetworkLink>(server_.url().substr(5));
+                d->link = std::make_unique<ludotest::NetworkLink>(serverSocket);
+                if (trouble_.gateway) d->link->setScheme("ludo");
                 url = d->link->url();
             }
             const std::string name = "device" + std::to_string(i + 1);
@@ -403,6 +419,8 @@ private:
     Outcome out_;
     std::string root_;
     testsupport::RedisServer server_;
+    std::unique_ptr<onlinetest::GatewayProcess> gateway_;
+    std::unique_ptr<ludotest::NetworkLink> witnessLink_;
     std::vector<std::unique_ptr<Device>> devices_;
 };
 
@@ -419,8 +437,9 @@ int main(int argc, char** argv) {
         else if (a == "--verbose") verbose = true;
         else if (a == "--no-drops") trouble.drops = false;
         else if (a == "--no-stalls") trouble.stalls = false;
+        else if (a == "--direct") trouble.gateway = false;
         else {
-            std::fprintf(stderr, "usage: online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--verbose]\n");
+            std::fprintf(stderr, "usage: online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--direct] [--verbose]\n");
             return 2;
         }
     }
