@@ -25,5 +25,5 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # sanitized run leaves them to the plain one. A test that fails is run once more, and a second
 # failure fails the run (the log keeps both).
 exclude=()
-if [ "$build" = build-asan ]; then exclude=(-E '^(OnlineMatchTest|OnlineJoin)\.'); fi
+if [ "$build" = build-asan ]; then exclude=(-E '^(OnlineMatchTest|OnlineClusterMatchTest|OnlineJoin)\.'); fi
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2 "${exclude[@]}"
