@@ -6,7 +6,8 @@
 // Clients are the game's own multiplayer client (two worker threads each); several pump threads play
 // the main threads of the devices and call service() in a loop. Options: --rooms N (default 1000),
 // --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8),
-// --via direct|gateway (default both).
+// --via direct|gateway|cluster (default direct and gateway; cluster: one gateway in front of 3 primaries
+// with a replica each).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -29,6 +30,7 @@
 #include "platform/multiplayer/RedisClient.h"
 #include "platform/multiplayer/RedisConnection.h"
 #include "platform/multiplayer/ServerFunctions.h"
+#include "server/cluster/RedisCluster.h"
 
 using namespace platform::multiplayer;
 
@@ -154,11 +156,12 @@ struct Server {
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
 
     // The microseconds Redis spent in commands since the last call.
-    double busyMicros() const {
+    double busyMicros() const { return busyMicrosOf(address()); }
+    static double busyMicrosOf(const ServerAddress& node) {
         RedisConnection c;
         std::string error;
         Reply stats;
-        if (!c.open(address(), 2000, error) || !c.command({"INFO", "commandstats"}, stats, error)) return 0;
+        if (!c.open(node, 2000, error) || !c.command({"INFO", "commandstats"}, stats, error)) return 0;
         double total = 0;
         for (size_t at = stats.str.find("usec="); at != std::string::npos; at = stats.str.find("usec=", at + 5))
             total += std::atof(stats.str.c_str() + at + 5);
@@ -172,15 +175,16 @@ struct Server {
 struct GatewayProcess {
     pid_t pid = 0;
     int port = 0;
-    explicit GatewayProcess(const Server& redis) {
+    // `store`: "--redis URL" or "--cluster SEEDS".
+    GatewayProcess(const std::string& storeFlag, const std::string& store) {
         port = freePort();
         const std::string listen = "127.0.0.1:" + std::to_string(port);
-        const std::string url = redis.url();
+        const std::string url = store;
         pid = ::fork();
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "gateway runs at normal priority\n");
-            ::execl(LUDO_SERVER_PATH, "ludo-server", "--redis", url.c_str(), "--listen", listen.c_str(),
+            ::execl(LUDO_SERVER_PATH, "ludo-server", storeFlag.c_str(), url.c_str(), "--listen", listen.c_str(),
                     "--max-connections", "20000", nullptr);
             ::_exit(127);
         }
@@ -231,21 +235,61 @@ double percentile(std::vector<int64_t>& v, double p) {
     return static_cast<double>(v[k]) / 1000.0;
 }
 
-void BM_RoomsOfFourRaisingEvents(benchmark::State& state, bool viaGateway) {
+// How the clients reach the rooms: Redis directly, one gateway in front of one Redis, or one gateway
+// in front of a cluster of 3 primaries (a replica each).
+enum class Via { Direct, Gateway, Cluster };
+
+// The Redis servers that hold the rooms, and the time they spent in commands.
+struct Store {
+    std::unique_ptr<Server> single;
+    std::unique_ptr<testsupport::RedisCluster> cluster;
+
+    double busyMicros() const {
+        if (single) return single->busyMicros();
+        double total = 0;
+        for (const server::cluster::NodeAddress& n : cluster->seeds()) {
+            ServerAddress a;
+            a.host = n.host;
+            a.port = n.port;
+            total += Server::busyMicrosOf(a);
+        }
+        return total;
+    }
+    std::string seeds() const {
+        std::string out;
+        for (const server::cluster::NodeAddress& n : cluster->seeds()) out += (out.empty() ? "" : ",") + n.text();
+        return out;
+    }
+};
+
+void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
+    const bool viaGateway = via != Via::Direct;
     for (auto _ : state) {
-        Server server;
-        {
+        Store store;
+        if (via == Via::Cluster) {
+            store.cluster = std::make_unique<testsupport::RedisCluster>();
+            if (!store.cluster->ok()) {
+                state.SkipWithError(store.cluster->error().c_str());
+                return;
+            }
+        } else {
+            store.single = std::make_unique<Server>();
+        }
+        // Over a cluster the gateway loads the functions on every primary itself.
+        if (store.single) {
             RedisConnection admin;
             std::string error;
-            if (!admin.open(server.address(), 2000, error) || installServerFunctions(admin, error) == FunctionsInstall::Failed)
+            if (!admin.open(store.single->address(), 2000, error) ||
+                installServerFunctions(admin, error) == FunctionsInstall::Failed)
                 std::fprintf(stderr, "the room functions could not be loaded: %s\n", error.c_str());
         }
         std::unique_ptr<GatewayProcess> gateway;
-        if (viaGateway) gateway = std::make_unique<GatewayProcess>(server);
+        if (via == Via::Gateway) gateway = std::make_unique<GatewayProcess>("--redis", store.single->url());
+        if (via == Via::Cluster) gateway = std::make_unique<GatewayProcess>("--cluster", store.seeds());
         const int total = options.rooms * 4;
         std::vector<std::unique_ptr<BenchClient>> clients;
         RedisClientConfig config;
-        config.server = viaGateway ? gateway->url() : server.url();
+        config.server = viaGateway ? gateway->url() : store.single->url();
         for (int i = 0; i < total; ++i) {
             auto c = std::make_unique<BenchClient>();
             c->room = i / 4;
@@ -305,7 +349,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, bool viaGateway) {
             for (auto& c : clients) c->client->service();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        server.busyMicros();  // from here on
+        store.busyMicros();  // from here on
         // The raising loop: each pump thread raises for its own clients and services them.
         {
             std::vector<std::thread> threads;
@@ -332,7 +376,7 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, bool viaGateway) {
             }
             for (auto& th : threads) th.join();
         }
-        const double redisMicros = server.busyMicros();
+        const double redisMicros = store.busyMicros();
         std::vector<int64_t> all;
         for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
         const double expected = static_cast<double>(raised.load()) * 3;
@@ -372,10 +416,15 @@ int main(int argc, char** argv) {
     }
     options.pumps = std::max(1, options.pumps);
     int restCount = static_cast<int>(rest.size());
-    for (const bool viaGateway : {false, true}) {
-        if (!options.via.empty() && options.via != (viaGateway ? "gateway" : "direct")) continue;
-        benchmark::RegisterBenchmark(viaGateway ? "RoomsOfFourRaisingEvents/gateway" : "RoomsOfFourRaisingEvents/direct",
-                                     BM_RoomsOfFourRaisingEvents, viaGateway)
+    const struct {
+        Via via;
+        const char* name;
+    } kinds[] = {{Via::Direct, "direct"}, {Via::Gateway, "gateway"}, {Via::Cluster, "cluster"}};
+    for (const auto& kind : kinds) {
+        // The cluster runs only when asked for: it starts six more servers.
+        if (options.via.empty() ? kind.via == Via::Cluster : options.via != kind.name) continue;
+        benchmark::RegisterBenchmark((std::string("RoomsOfFourRaisingEvents/") + kind.name).c_str(),
+                                     BM_RoomsOfFourRaisingEvents, kind.via)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
