@@ -1,5 +1,7 @@
 #include "server/ClusterRoomStore.h"
 
+#include "server/StreamNotices.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -44,7 +46,7 @@ cluster::RouterOptions withPool(cluster::RouterOptions options, int poolPerPrima
 }  // namespace
 
 ClusterRoomStore::ClusterRoomStore(cluster::RouterOptions options, int poolPerPrimary, int pollMs)
-    : router_(withPool(std::move(options), poolPerPrimary)), pollMs_(std::max(1, pollMs)) {}
+    : router_(withPool(options, poolPerPrimary)), pollMs_(std::max(1, pollMs)), options_(std::move(options)) {}
 
 bool ClusterRoomStore::call(const std::string& key, const std::vector<std::string>& args, Reply& reply) {
     std::string error;
@@ -94,6 +96,40 @@ bool ClusterRoomStore::read(const std::vector<StreamCursor>& cursors, int count,
         const auto left = deadline - std::chrono::steady_clock::now();
         if (!out.empty() || left <= std::chrono::steady_clock::duration::zero()) return true;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(pollMs_), left));
+    }
+}
+
+bool ClusterRoomStore::changedRooms(int blockMs, std::vector<std::string>& out) {
+    out.clear();
+    // One subscription per primary of the map as it stands; those of former primaries go.
+    std::map<std::string, std::unique_ptr<platform::multiplayer::RedisConnection>> kept;
+    bool heardAll = true;
+    std::string error;
+    for (const cluster::NodeAddress& primary : router_.primaries()) {
+        auto it = notices_.find(primary.text());
+        if (it != notices_.end() && it->second->isOpen()) {
+            kept[primary.text()] = std::move(it->second);
+            continue;
+        }
+        auto connection = std::make_unique<platform::multiplayer::RedisConnection>();
+        platform::multiplayer::ServerAddress address;
+        address.host = primary.host;
+        address.port = primary.port;
+        address.user = options_.user;
+        address.password = options_.password;
+        heardAll = false;
+        if (subscribeToStreamNotices(*connection, address, options_.timeoutMs, error) == NoticesSubscription::Subscribed)
+            kept[primary.text()] = std::move(connection);
+    }
+    notices_ = std::move(kept);
+    if (!heardAll || notices_.empty()) return false;
+    // The notices of every primary, polled in turn until the first comes or blockMs is spent.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, blockMs));
+    while (true) {
+        for (auto& [text, connection] : notices_)
+            if (!takeStreamNotices(*connection, 0, out, error)) return false;
+        if (!out.empty() || std::chrono::steady_clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1, std::max(0, blockMs))));
     }
 }
 

@@ -6,6 +6,7 @@
 // longer than on one server. The rooms of a primary that is down are left out of the reads until
 // its replica has taken over; the other rooms' entries keep coming.
 #pragma once
+#include <map>
 #include <memory>
 
 #include "server/RoomStore.h"
@@ -24,12 +25,18 @@ public:
     bool loadFunctions(std::string& error) override;
     // The rooms' servers differ from their lobby's: the gateway keeps the lobby, in 16 shards.
     int lobbyShards() const override { return 16; }
+    // From every primary's notices of stream appends. False (the follower then reads every room)
+    // when a primary's notices could not be had, and once after each new subscription, since what
+    // came before it was not heard.
+    bool changedRooms(int blockMs, std::vector<std::string>& out) override;
 
     cluster::ClusterRouter& router() { return router_; }
 
 private:
     cluster::ClusterRouter router_;
     const int pollMs_;
+    const cluster::RouterOptions options_;
+    std::map<std::string, std::unique_ptr<platform::multiplayer::RedisConnection>> notices_;  // by primary
 };
 
 // "[user:password@]host:port,host:port,...": the seed addresses of a cluster and the credentials

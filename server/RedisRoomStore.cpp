@@ -1,6 +1,7 @@
 #include "server/RedisRoomStore.h"
 
 #include "platform/multiplayer/ServerFunctions.h"
+#include "server/StreamNotices.h"
 
 namespace server {
 
@@ -63,42 +64,17 @@ bool RedisRoomStore::read(const std::vector<StreamCursor>& cursors, int count, i
     return true;
 }
 
-bool RedisRoomStore::subscribe(std::string& error) {
-    if (!notices_.open(address_, timeoutMs_, error)) return false;
-    Reply reply;
-    if (!notices_.command({"CONFIG", "GET", "notify-keyspace-events"}, reply, error)) return false;
-    std::string flags = reply.isArray() && reply.elements.size() == 2 ? reply.elements[1].str : "";
-    const bool all = flags.find('A') != std::string::npos;
-    if (flags.find('E') == std::string::npos || (!all && flags.find('t') == std::string::npos)) {
-        flags += flags.find('E') == std::string::npos ? "E" : "";
-        flags += all || flags.find('t') != std::string::npos ? "" : "t";
-        if (!notices_.command({"CONFIG", "SET", "notify-keyspace-events", flags}, reply, error) || reply.isError()) {
-            noticesRefused_ = reply.isError();  // no right to it: read every room instead
-            notices_.close();
-            return false;
-        }
-    }
-    if (!notices_.command({"SUBSCRIBE", "__keyevent@0__:xadd"}, reply, error) || reply.isError()) {
-        notices_.close();
-        return false;
-    }
-    return true;
-}
-
 bool RedisRoomStore::changedRooms(int blockMs, std::vector<std::string>& out) {
     out.clear();
     if (noticesRefused_) return false;
     std::string error;
-    if (!notices_.isOpen() && !subscribe(error)) return false;
-    // The first notice may take up to blockMs; the ones already here come with it.
-    for (int wait = blockMs;; wait = 0) {
-        Reply notice;
-        const int got = notices_.receive(notice, wait, error);
-        if (got < 0) return false;  // reopened next time; the follower reads every room meanwhile
-        if (got == 0) return true;
-        if (notice.isArray() && notice.elements.size() == 3 && notice.elements[2].str.size() > 2)
-            out.push_back(notice.elements[2].str.substr(0, notice.elements[2].str.size() - 2));
+    if (!notices_.isOpen()) {
+        const NoticesSubscription result = subscribeToStreamNotices(notices_, address_, timeoutMs_, error);
+        noticesRefused_ = result == NoticesSubscription::Refused;  // no right to it: read every room instead
+        if (result != NoticesSubscription::Subscribed) return false;
     }
+    // False when the connection failed: reopened next time; the follower reads every room meanwhile.
+    return takeStreamNotices(notices_, blockMs, out, error);
 }
 
 bool RedisRoomStore::loadFunctions(std::string& error) {

@@ -36,7 +36,6 @@ private:
     platform::multiplayer::RedisConnection reader_;
     platform::multiplayer::RedisConnection notices_;
     bool noticesRefused_ = false;
-    bool subscribe(std::string& error);
 };
 
 }  // namespace server

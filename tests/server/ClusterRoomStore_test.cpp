@@ -79,6 +79,38 @@ TEST(ClusterRoomStore, CallsAndOneReadOverRoomsOfEveryPrimary) {
     EXPECT_EQ(batches[0].roomKey, roomKey(7));
 }
 
+TEST(ClusterRoomStore, NoticesNameTheRoomsThatGotEntriesOnEveryPrimary) {
+    testsupport::RedisCluster c;
+    ASSERT_TRUE(c.ok()) << c.error();
+    ClusterRoomStore store(seedsOf(c));
+    std::string error;
+    ASSERT_TRUE(store.loadFunctions(error)) << error;
+    std::vector<std::string> changed;
+    // The first call subscribes on every primary: what came before was not heard.
+    EXPECT_FALSE(store.changedRooms(0, changed));
+    ASSERT_TRUE(store.changedRooms(0, changed));
+    EXPECT_TRUE(changed.empty());
+    std::set<std::string> wanted, owners;
+    for (int i = 0; i < 12; ++i) {
+        Reply reply;
+        ASSERT_TRUE(store.call(roomKey(i), {"XADD", roomKey(i) + ":s", "*", "i", "1"}, reply));
+        wanted.insert(roomKey(i));
+        owners.insert(store.router().ownerOf(roomKey(i)).text());
+    }
+    EXPECT_EQ(owners.size(), 3u);
+    std::set<std::string> heard;
+    for (int i = 0; i < 20 && heard.size() < wanted.size(); ++i) {
+        ASSERT_TRUE(store.changedRooms(100, changed));
+        heard.insert(changed.begin(), changed.end());
+    }
+    EXPECT_EQ(heard, wanted);
+    // Nothing new: the wait is spent and nothing named.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(store.changedRooms(50, changed));
+    EXPECT_TRUE(changed.empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
 TEST(ClusterRoomStore, ServerLoadsTheFunctionsOntoAClusterGivenBySeeds) {
     testsupport::RedisCluster c;
     ASSERT_TRUE(c.ok()) << c.error();
