@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The multiplayer client's threads under ThreadSanitizer, in build-tsan/: the client's own tests,
-# the NetworkLogic tests and the room gateway's tests, each against redis-servers they start
-# themselves. Only the two test
-# programs are built, and only those tests run, to keep CI short. Any report fails the run.
+# the NetworkLogic tests and the room gateway's tests (its cluster routing with them), each against
+# redis-servers or clusters they start themselves. Only the test programs are built, and only those tests run, to keep CI short. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,5 +17,5 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/platform_tests" --gtest_filter='RedisClient*:Value*'
 "$build/tests/game_tests" --gtest_filter='NetworkLogic*'
-"$build/tests/server_tests" --gtest_filter='Gateway*:RedisRoomStore*'
+"$build/tests/server_tests" --gtest_filter='Gateway*:RedisRoomStore*:Cluster*:Sharded*'
 echo "tsan: the multiplayer client, NetworkLogic and the room gateway ran clean"
