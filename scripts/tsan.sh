@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The multiplayer client's threads under ThreadSanitizer, in build-tsan/: the client's own tests,
 # the NetworkLogic tests and the room gateway's tests (its cluster routing with them), each against
-# redis-servers or clusters they start themselves. Only the test programs are built, and only those tests run, to keep CI short. Any report fails the run.
+# redis-servers or clusters they start themselves. Only the test programs are built, and only those
+# tests run, to keep CI short. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
