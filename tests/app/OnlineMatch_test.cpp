@@ -580,17 +580,13 @@ TEST_F(OnlineClusterMatchTest, TheRoomsSlotMovesUnderARunningMatch) {
     const std::string key = roomKey();
     ASSERT_FALSE(key.empty());
     const server::cluster::NodeAddress from = store_.router().ownerOf(key);
-    server::cluster::NodeAddress to;
-    for (const server::cluster::NodeAddress& p : store_.router().primaries())
-        if (p != from) to = p;
+    const server::cluster::NodeAddress to = cluster_.anotherPrimary(from);
     const int slot = server::cluster::keyHashSlot(key);
-    const int first = cluster_.firstSlotOf(from);
-    ASSERT_GE(first, 0);
     // The cluster tool moves the room's primary's slots up to the room's, while both play on.
     bool resharded = false;
     std::atomic<bool> done{false};
     std::thread tool([&] {
-        resharded = cluster_.reshard(from, to, slot - first + 1);
+        resharded = cluster_.reshardThrough(from, to, slot);
         done = true;
     });
     bool played = true;

@@ -143,9 +143,7 @@ TEST(ClusterRoomStore, ARoomFunctionCalledWhileItsSlotMovesWaitsForTheMove) {
                            reply));
     ASSERT_TRUE(reply.isArray()) << reply.str;
     const cluster::NodeAddress from = store.router().ownerOf(base);
-    cluster::NodeAddress to;
-    for (const cluster::NodeAddress& p : store.router().primaries())
-        if (p != from) to = p;
+    const cluster::NodeAddress to = c.anotherPrimary(from);
     const std::string slot = std::to_string(cluster::keyHashSlot(base));
     ASSERT_EQ(c.command(to, {"CLUSTER", "SETSLOT", slot, "IMPORTING", c.nodeId(from)}).str, "OK");
     ASSERT_EQ(c.command(from, {"CLUSTER", "SETSLOT", slot, "MIGRATING", c.nodeId(to)}).str, "OK");

@@ -120,17 +120,13 @@ TEST_F(GatewayClusterTest, TheRoomsSlotMovesWhileThePlayersPlay) {
     ASSERT_TRUE(meet(a, b));
     const std::string key = control(a).roomKeyForTests();
     const server::cluster::NodeAddress from = store.router().ownerOf(key);
-    server::cluster::NodeAddress to;
-    for (const server::cluster::NodeAddress& p : store.router().primaries())
-        if (p != from) to = p;
+    const server::cluster::NodeAddress to = cluster.anotherPrimary(from);
     // Move every slot of the room's primary below and including the room's, events flowing meanwhile.
     const int slot = server::cluster::keyHashSlot(key);
-    const int first = cluster.firstSlotOf(from);
-    ASSERT_GE(first, 0);
     std::atomic<bool> moved{false};
     bool resharded = false;
     std::thread tool([&] {
-        resharded = cluster.reshard(from, to, slot - first + 1);
+        resharded = cluster.reshardThrough(from, to, slot);
         moved = true;
     });
     // At a player's pace (the gateway bounds each connection's request rate).

@@ -93,7 +93,17 @@ RedisCluster::RedisCluster(int primaries, int replicasEach) {
     for (int i = 0; i < count; ++i) {
         nodes_[i].address = {"127.0.0.1", ports[2 * i]};
         nodes_[i].busPort = ports[2 * i + 1];
-        if (!startNode(nodes_[i], i)) return;
+        // A port handed out may be taken by another program before the server binds it: try others.
+        bool started = startNode(nodes_[i], i, 0);
+        for (int attempt = 1; !started && attempt < 4; ++attempt) {
+            const std::vector<int> fresh = freePorts(2);
+            if (fresh.size() != 2) break;
+            nodes_[i].address.port = fresh[0];
+            nodes_[i].busPort = fresh[1];
+            started = startNode(nodes_[i], i, attempt);
+        }
+        if (!started) return;
+        error_.clear();
     }
     std::vector<std::string> create = {"redis-cli", "--cluster", "create"};
     for (const Instance& n : nodes_) create.push_back(n.address.text());
@@ -103,10 +113,11 @@ RedisCluster::RedisCluster(int primaries, int replicasEach) {
         error_ = "redis-cli --cluster create failed (" + std::to_string(code) + "), see " + dir_.file("create.log");
         return;
     }
-    const int64_t deadline = steadyMs() + 30000;
+    // On a starved machine nodes may take each other for failed a while before they settle.
+    const int64_t deadline = steadyMs() + 60000;
     while (!allOk(count) && steadyMs() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!allOk(count)) {
-        error_ = "the cluster did not come up whole within 30 s";
+        error_ = "the cluster did not come up whole within 60 s";
         return;
     }
     if (!waitForReplicas(30000, replicasEach)) {
@@ -126,8 +137,8 @@ RedisCluster::~RedisCluster() {
     }
 }
 
-bool RedisCluster::startNode(Instance& node, int index) {
-    const std::string folder = dir_.file("node" + std::to_string(index));
+bool RedisCluster::startNode(Instance& node, int index, int attempt) {
+    const std::string folder = dir_.file("node" + std::to_string(index) + "-" + std::to_string(attempt));
     ::mkdir(folder.c_str(), 0700);
     // A short node timeout makes failovers quick; a partial cluster keeps serving the slots it still
     // has; any replica may take over whatever its lag.
@@ -141,7 +152,15 @@ bool RedisCluster::startNode(Instance& node, int index) {
     const int64_t deadline = steadyMs() + 10000;
     while (node.pid && steadyMs() < deadline) {
         if (alive(node.address)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int status = 0;
+        if (::waitpid(node.pid, &status, WNOHANG) == node.pid) node.pid = 0;  // it gave up (port taken)
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (node.pid) {
+        ::kill(node.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(node.pid, &status, 0);
+        node.pid = 0;
     }
     error_ = "redis-server on port " + std::to_string(node.address.port) + " did not start";
     return false;
@@ -237,6 +256,18 @@ NodeAddress RedisCluster::primaryOf(int slot) const {
     const server::cluster::SlotMap map = liveMap();
     const NodeAddress* owner = map.ownerOf(slot);
     return owner ? *owner : NodeAddress();
+}
+
+NodeAddress RedisCluster::anotherPrimary(const NodeAddress& node) const {
+    const server::cluster::SlotMap map = liveMap();
+    for (const NodeAddress& p : map.primaries())
+        if (p != node && alive(p)) return p;
+    return NodeAddress();
+}
+
+bool RedisCluster::reshardThrough(const NodeAddress& from, const NodeAddress& to, int slot) {
+    const int first = firstSlotOf(from);
+    return first >= 0 && first <= slot && reshard(from, to, slot - first + 1);
 }
 
 int RedisCluster::firstSlotOf(const NodeAddress& node) const {

@@ -34,6 +34,8 @@ public:
     server::cluster::NodeAddress primaryOf(int slot) const;
     // The replicas of a primary, as it knows them.
     std::vector<server::cluster::NodeAddress> replicasOf(const server::cluster::NodeAddress& primary) const;
+    // A live primary other than `node`.
+    server::cluster::NodeAddress anotherPrimary(const server::cluster::NodeAddress& node) const;
     // The lowest slot `node` serves, -1 when none.
     int firstSlotOf(const server::cluster::NodeAddress& node) const;
 
@@ -43,6 +45,8 @@ public:
     bool waitForFailover(int slot, const server::cluster::NodeAddress& gone, int timeoutMs);
     // The cluster tool moves `count` slots from one primary to another.
     bool reshard(const server::cluster::NodeAddress& from, const server::cluster::NodeAddress& to, int count);
+    // The same for `from`'s slots up to and including `slot` (the tool moves the lowest first).
+    bool reshardThrough(const server::cluster::NodeAddress& from, const server::cluster::NodeAddress& to, int slot);
     // Every live primary has at least `atLeast` replicas and they have what it wrote so far.
     bool waitForReplicas(int timeoutMs, int atLeast = 0) const;
 
@@ -52,7 +56,7 @@ private:
         int busPort = 0;
         pid_t pid = 0;
     };
-    bool startNode(Instance& node, int index);
+    bool startNode(Instance& node, int index, int attempt);
     bool allOk(int expectedNodes) const;
     int runTool(const std::vector<std::string>& args, int timeoutMs, const std::string& log) const;
     bool alive(const server::cluster::NodeAddress& node) const;
