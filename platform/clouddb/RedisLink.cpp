@@ -35,27 +35,6 @@ bool unescape(const std::string& in, std::string& out) {
     return true;
 }
 
-RedisReply convert(const redisReply* r) {
-    RedisReply out;
-    if (!r) return out;
-    switch (r->type) {
-        case REDIS_REPLY_STATUS: out.type = RedisReply::Type::Status; break;
-        case REDIS_REPLY_ERROR: out.type = RedisReply::Type::Error; break;
-        case REDIS_REPLY_INTEGER: out.type = RedisReply::Type::Integer; break;
-        case REDIS_REPLY_STRING: out.type = RedisReply::Type::String; break;
-        case REDIS_REPLY_ARRAY: out.type = RedisReply::Type::Array; break;
-        default: out.type = RedisReply::Type::Nil; break;
-    }
-    if (r->type == REDIS_REPLY_INTEGER) out.integer = r->integer;
-    if (r->str && (r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR || r->type == REDIS_REPLY_STRING))
-        out.str.assign(r->str, r->len);
-    if (r->type == REDIS_REPLY_ARRAY) {
-        out.elements.reserve(r->elements);
-        for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(convert(r->element[i]));
-    }
-    return out;
-}
-
 timeval toTimeval(int ms) {
     timeval tv;
     tv.tv_sec = ms / 1000;
@@ -228,7 +207,7 @@ bool RedisLink::pipeline(const std::vector<RedisCommand>& commands, std::vector<
             close();
             return false;
         }
-        replies.push_back(convert(static_cast<redisReply*>(raw)));
+        replies.push_back(platform::multiplayer::replyFrom(static_cast<redisReply*>(raw)));
         freeReplyObject(raw);
     }
     return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/multiplayer/RedisConnection.h"
+
 struct redisContext;
 
 namespace platform::clouddb {
@@ -27,16 +29,7 @@ struct RedisAddress {
     std::string text() const;
 };
 
-struct RedisReply {
-    enum class Type { Nil, Status, Error, Integer, String, Array };
-    Type type = Type::Nil;
-    long long integer = 0;
-    std::string str;
-    std::vector<RedisReply> elements;
-
-    bool isNil() const { return type == Type::Nil; }
-    bool isError() const { return type == Type::Error; }
-};
+using RedisReply = platform::multiplayer::Reply;
 
 using RedisCommand = std::vector<std::string>;
 

@@ -181,9 +181,7 @@ long long Reply::number() const {
     return std::atoll(str.c_str());
 }
 
-namespace {
-
-Reply convert(const redisReply* r) {
+Reply replyFrom(const redisReply* r) {
     Reply out;
     if (!r) return out;
     switch (r->type) {
@@ -199,10 +197,12 @@ Reply convert(const redisReply* r) {
         out.str.assign(r->str, r->len);
     if (r->type == REDIS_REPLY_ARRAY) {
         out.elements.reserve(r->elements);
-        for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(convert(r->element[i]));
+        for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(replyFrom(r->element[i]));
     }
     return out;
 }
+
+namespace {
 
 timeval toTimeval(int ms) {
     timeval tv;
@@ -341,7 +341,7 @@ int RedisConnection::receive(Reply& reply, int timeoutMs, std::string& error) {
             return -1;
         }
         if (raw) {
-            reply = convert(static_cast<redisReply*>(raw));
+            reply = replyFrom(static_cast<redisReply*>(raw));
             freeReplyObject(raw);
             return 1;
         }
@@ -378,7 +378,7 @@ bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply
         close();
         return false;
     }
-    reply = convert(r);
+    reply = replyFrom(r);
     freeReplyObject(r);
     return true;
 }
@@ -411,7 +411,7 @@ bool RedisConnection::commands(const std::vector<std::vector<std::string>>& batc
             close();
             return false;
         }
-        replies.push_back(convert(static_cast<redisReply*>(r)));
+        replies.push_back(replyFrom(static_cast<redisReply*>(r)));
         freeReplyObject(r);
     }
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct redisContext;
+struct redisReply;
 
 namespace platform::multiplayer {
 
@@ -52,12 +53,16 @@ struct Reply {
     std::string str;
     std::vector<Reply> elements;
 
+    bool isNil() const { return type == Type::Nil; }
     bool isError() const { return type == Type::Error; }
     bool isArray() const { return type == Type::Array; }
     // The text of a status, string, error or integer reply.
     std::string text() const;
     long long number() const;
 };
+
+// A copy of hiredis's reply (null gives a Nil reply); every Redis client of ours reads replies so.
+Reply replyFrom(const redisReply* r);
 
 // Whether stream id `a` ("ms-seq") comes after `b`.
 bool streamIdAfter(const std::string& a, const std::string& b);
