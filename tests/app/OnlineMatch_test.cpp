@@ -3,6 +3,7 @@
 // online setup screen and the waiting room onto the board by a small bot reading its scene
 // dumps; every board logs its state at each turn start, and the devices' logs are compared.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,11 +17,13 @@
 #include "LudoProcess.h"
 #include "NetworkLink.h"
 #include "platform/multiplayer/RawGatewayClient.h"
+#include "platform/multiplayer/Value.h"
 #include "support/GatewayProcess.h"
 #include "support/OnlineDevices.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 #include "server/ClusterRoomStore.h"
 #include "server/Gateway.h"
+#include "server/RejoinToken.h"
 #include "server/cluster/RedisCluster.h"
 
 namespace {
@@ -668,6 +671,111 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileClientGetsNoSeatAndTheMatchGoes
         EXPECT_EQ(a.storedInt("Coin"), coinsA);
         EXPECT_EQ(b.storedInt("Coin"), coinsB);
     }
+}
+
+// The last dice kept in a room's stream: its act number and its seat.
+std::pair<int, int> lastDiceIn(const testsupport::RedisServer& server, const std::string& roomKey) {
+    const platform::multiplayer::Reply entries = server.command({"XREVRANGE", roomKey + ":s", "+", "-", "COUNT", "1000"});
+    for (const platform::multiplayer::Reply& e : entries.elements) {
+        if (e.elements.size() != 2) continue;
+        std::map<std::string, std::string> fields;
+        for (size_t i = 0; i + 1 < e.elements[1].elements.size(); i += 2)
+            fields[e.elements[1].elements[i].str] = e.elements[1].elements[i + 1].str;
+        if (fields["t"] != "ev" || fields["c"] != "2") continue;
+        const auto content = platform::multiplayer::decodeContent(fields["d"]);
+        if (!content || content->empty() || !content->front().count(2) || !content->front().count(0)) continue;
+        return {content->front().at(2).asInt(), content->front().at(0).asInt()};
+    }
+    return {0, 0};
+}
+
+// A member of the match that acts in bad faith: a program holding seat 2's token (as the device's
+// own program, changed, would) declares seat 1's lives gone and publishes a board on which seat 1
+// has brought every token home yet holds no place. Neither device ends seat 1's match, neither
+// takes the board, and both boards stay the same.
+TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileMemberCannotEndAnotherSeatsMatchOrRewriteTheBoard) {
+    const std::string keyFile = root_ + "/token.key";
+    {
+        std::ofstream(keyFile) << "a key the gateways of this test share";
+        ::chmod(keyFile.c_str(), 0600);
+    }
+    onlinetest::GatewayProcess gateway(server_, root_, keyFile);
+    ASSERT_TRUE(gateway.ready());
+    NetworkLink linkA(gateway.socket()), linkB(gateway.socket()), linkM(gateway.socket());
+    for (NetworkLink* l : {&linkA, &linkB}) l->setScheme("ludo");
+    Device& a = add(2525, linkA.url());
+    Device& b = add(2626, linkB.url());
+    ASSERT_TRUE(meet(a, b, 2));
+    // Play until seat 1's turn has begun after seat 2's, and stop there before seat 1 rolls.
+    const platform::multiplayer::Reply rooms = server_.command({"KEYS", "ludo:*:m"});
+    ASSERT_EQ(rooms.elements.size(), 1u);
+    const std::string key = rooms.elements[0].str.substr(0, rooms.elements[0].str.size() - 2);
+    int act = 0;
+    for (int i = 0; i < 400 && act == 0; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+        const auto ta = a.turns(), tb = b.turns();
+        if (ta.size() < 3 || ta.size() != tb.size() || ta.back().rfind("seat 1:", 0) != 0) continue;
+        // The devices stand still (their clocks move only when stepped); their last writes land.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto [last, seat] = lastDiceIn(server_, key);
+        if (seat == 2) act = last;
+    }
+    ASSERT_GT(act, 0);
+    const int coinsA = a.storedInt("Coin"), coinsB = b.storedInt("Coin");
+    const size_t turnsBefore = a.turns().size();
+
+    const std::string name = key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2);
+    const std::string ns = "00000000-0000-0000-0000-000000000000/1.0";
+    const platform::multiplayer::Reply seat = server_.command({"HMGET", key + ":p:2", "uid", "sec", "q"});
+    ASSERT_EQ(seat.elements.size(), 3u);
+    std::string sharedKey;
+    {
+        std::ifstream in(keyFile);
+        std::getline(in, sharedKey);
+    }
+    const std::string token = server::RejoinTokens(sharedKey).issue(key, 2, seat.elements[0].str, seat.elements[1].str);
+    const long writes = std::atol(seat.elements[2].str.c_str());
+
+    testsupport::RawClient m(std::stoi(linkM.url().substr(linkM.url().rfind(':') + 1)));
+    ASSERT_TRUE(m.isOpen()) << m.error();
+    ASSERT_EQ(m.send({"HELLO", ns, seat.elements[0].str, "Mallory"}).text(), "OK");
+    ASSERT_EQ(m.send({"ATTACH", name, token}).text(), "OK");
+
+    // A board that does not hang together (seat 1's tokens all home, yet no place), published as
+    // ahead of every device.
+    std::vector<std::string> board = {"PROPS", std::to_string(writes + 1), "r"};
+    for (int t = 1; t <= 4; ++t) {
+        board.insert(board.end(), {"P1_cookery_current_" + std::to_string(t), "i-1", "P1_cookery_tag_" + std::to_string(t), "i6"});
+    }
+    board.insert(board.end(), {"P1_isCompleteGame", "b1", "P1_playerWinSequence", "i0", "currentPlayerNr", "i2",
+                               "actCount", "i" + std::to_string(act + 5)});
+    EXPECT_EQ(m.send(board).text(), "OK");
+    ASSERT_TRUE(step(3, false));
+    EXPECT_TRUE(a.logged("the room's state is refused (seat 1 is home without its place)"));
+    EXPECT_TRUE(b.logged("the room's state is refused (seat 1 is home without its place)"));
+
+    // Seat 1's lives declared gone while it has them all, under the act its own roll would take.
+    using platform::multiplayer::Value;
+    const std::string livesOut = platform::multiplayer::encodeContent({platform::multiplayer::EventTable{
+        {0, Value::ofInt(1)}, {1, Value::ofInt(1)}, {2, Value::ofInt(act + 1)}, {3, Value::ofInt(2)}}});
+    EXPECT_EQ(m.send({"RAISE", std::to_string(writes + 2), "2", livesOut, "act:" + std::to_string(act + 1)}).text(), "OK");
+    // The raw client wrote under seat 2's count of writes, which seat 2's own device keeps too.
+    server_.command({"HSET", key + ":p:2", "q", std::to_string(writes)});
+
+    for (int i = 0; i < 300 && a.turns().size() < turnsBefore + 4; ++i) {
+        ASSERT_TRUE(a.playStep());
+        ASSERT_TRUE(b.playStep());
+    }
+    expectSameBoards(a, b, turnsBefore + 4);
+    // At most the life of a turn left to run out: the match goes on for seat 1.
+    for (Device* d : {&a, &b}) {
+        EXPECT_FALSE(d->logged("seat 1 has 3 lives")) << d->dataDir();
+        EXPECT_FALSE(d->resultShown()) << d->dataDir();
+    }
+    EXPECT_FALSE(a.logged("the match is lost"));
+    EXPECT_EQ(a.storedInt("Coin"), coinsA);
+    EXPECT_EQ(b.storedInt("Coin"), coinsB);
 }
 
 }  // namespace

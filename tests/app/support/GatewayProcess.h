@@ -21,7 +21,9 @@ namespace onlinetest {
 
 class GatewayProcess {
 public:
-    GatewayProcess(const testsupport::RedisServer& redis, const std::string& folder) : socket_(folder + "/gateway.sock") {
+    // `tokenKeyFile`: the key the service's gateways share, for a test that must make tokens itself.
+    GatewayProcess(const testsupport::RedisServer& redis, const std::string& folder, const std::string& tokenKeyFile = "")
+        : socket_(folder + "/gateway.sock") {
         const std::string program = std::string(LUDO_BINARY_DIR) + "/app/ludo-server";
         const std::string listen = "unix:" + socket_;
         const std::string store = redis.url();
@@ -31,7 +33,11 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (FILE* out = std::freopen(log.c_str(), "w", stdout)) (void)out;
             ::dup2(::fileno(stdout), 2);
-            ::execl(program.c_str(), "ludo-server", "--redis", store.c_str(), "--listen", listen.c_str(), nullptr);
+            if (tokenKeyFile.empty())
+                ::execl(program.c_str(), "ludo-server", "--redis", store.c_str(), "--listen", listen.c_str(), nullptr);
+            else
+                ::execl(program.c_str(), "ludo-server", "--redis", store.c_str(), "--listen", listen.c_str(),
+                        "--token-key-file", tokenKeyFile.c_str(), nullptr);
             ::_exit(127);
         }
         for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
