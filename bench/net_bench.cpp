@@ -6,6 +6,7 @@
 // Clients are the game's own multiplayer client (two worker threads each); several pump threads play
 // the main threads of the devices and call service() in a loop. Options: --rooms N (default 1000),
 // --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8),
+// --gateways N (default 1: through the gateway, N ludo-server processes share the rooms),
 // --via direct|gateway|cluster (default direct and gateway; cluster: one gateway in front of 3 primaries
 // with a replica each).
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@ struct Options {
     int rate = 8000;
     int seconds = 10;
     int pumps = 8;
+    int gateways = 1;  // through the gateway: this many ludo-server processes, each room's clients at one
     std::string via;
 } options;
 
@@ -283,16 +285,17 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
                 installServerFunctions(admin, error) == FunctionsInstall::Failed)
                 std::fprintf(stderr, "the room functions could not be loaded: %s\n", error.c_str());
         }
-        std::unique_ptr<GatewayProcess> gateway;
-        if (via == Via::Gateway) gateway = std::make_unique<GatewayProcess>("--redis", store.single->url());
-        if (via == Via::Cluster) gateway = std::make_unique<GatewayProcess>("--cluster", store.seeds());
+        std::vector<std::unique_ptr<GatewayProcess>> gateways;
+        for (int g = 0; viaGateway && g < options.gateways; ++g)
+            gateways.push_back(via == Via::Gateway ? std::make_unique<GatewayProcess>("--redis", store.single->url())
+                                                   : std::make_unique<GatewayProcess>("--cluster", store.seeds()));
         const int total = options.rooms * 4;
         std::vector<std::unique_ptr<BenchClient>> clients;
-        RedisClientConfig config;
-        config.server = viaGateway ? gateway->url() : store.single->url();
         for (int i = 0; i < total; ++i) {
             auto c = std::make_unique<BenchClient>();
             c->room = i / 4;
+            RedisClientConfig config;
+            config.server = viaGateway ? gateways[c->room % gateways.size()]->url() : store.single->url();
             c->client = createRedisClient(c->listener, config);
             clients.push_back(std::move(c));
         }
@@ -406,7 +409,7 @@ int main(int argc, char** argv) {
             return true;
         };
         if (take("--rooms", options.rooms) || take("--rate", options.rate) || take("--seconds", options.seconds) ||
-            take("--pumps", options.pumps))
+            take("--pumps", options.pumps) || take("--gateways", options.gateways))
             continue;
         if (std::strcmp(argv[i], "--via") == 0 && i + 1 < argc) {
             options.via = argv[++i];
@@ -415,6 +418,7 @@ int main(int argc, char** argv) {
         rest.push_back(argv[i]);
     }
     options.pumps = std::max(1, options.pumps);
+    options.gateways = std::max(1, options.gateways);
     int restCount = static_cast<int>(rest.size());
     const struct {
         Via via;
