@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -164,10 +165,30 @@ bool startLocalServer(const ServerAddress& address, std::string& error) {
     return ok;
 }
 
+namespace {
+// "<ms>-<seq>": each part read as far as its digits go (a part missing reads 0, one too long stops
+// at the largest value). On the gateway's hot path, so no scanf.
+void splitStreamId(const std::string& id, unsigned long long& ms, unsigned long long& seq) {
+    ms = seq = 0;
+    size_t i = 0;
+    const auto digits = [&](unsigned long long& out) {
+        for (; i < id.size() && id[i] >= '0' && id[i] <= '9'; ++i) {
+            const unsigned d = static_cast<unsigned>(id[i] - '0');
+            out = out > (ULLONG_MAX - d) / 10 ? ULLONG_MAX : out * 10 + d;
+        }
+    };
+    digits(ms);
+    if (i < id.size() && id[i] == '-') {
+        ++i;
+        digits(seq);
+    }
+}
+}  // namespace
+
 bool streamIdAfter(const std::string& a, const std::string& b) {
-    unsigned long long am = 0, as = 0, bm = 0, bs = 0;
-    std::sscanf(a.c_str(), "%llu-%llu", &am, &as);
-    std::sscanf(b.c_str(), "%llu-%llu", &bm, &bs);
+    unsigned long long am, as, bm, bs;
+    splitStreamId(a, am, as);
+    splitStreamId(b, bm, bs);
     return am != bm ? am > bm : as > bs;
 }
 

@@ -423,3 +423,26 @@ TEST_F(RedisClientTest, WithNoServerSetOnePrivateServerIsStartedForThisUser) {
 }
 
 }  // namespace
+
+// Stream ids compare by their time, then their sequence, as numbers; a malformed part reads 0.
+TEST(StreamIdOrder, ComparesTimeThenSequenceAsNumbers) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool after;
+    } rows[] = {
+        {"2-0", "1-9", true},
+        {"10-0", "9-99", true},
+        {"5-10", "5-9", true},
+        {"5-9", "5-9", false},
+        {"5-9", "5-10", false},
+        {"1700000000000-3", "1700000000000-2", true},
+        {"18446744073709551615-0", "18446744073709551614-7", true},
+        {"99999999999999999999999-0", "18446744073709551615-0", false},  // too long: stops at the largest
+        {"7", "6-5", true},                                               // no sequence: 0
+        {"x-1", "0-0", false},                                            // not an id: 0-0
+        {"", "0-0", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::multiplayer::streamIdAfter(row.a, row.b), row.after) << row.a << " after " << row.b;
+}
