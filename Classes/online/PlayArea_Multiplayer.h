@@ -142,7 +142,9 @@ private:
     void createBackButton();
     void showLoseReason(const std::string& text);
     void touchPopups(const engine::Vec2& world);
-    void closeQuestion();
+    // The quit question goes: "no" lets the panel shrink and keeps the board covered 0.7 s; the
+    // back key uncovers it at once.
+    void closeQuestion(bool animated);
     void leaveMatch();
     void onBoardTouch(const std::vector<engine::Touch*>& touches);
     // Statistics popup

@@ -30,10 +30,19 @@ void PlayArea_Multiplayer::DisplayPopup(int kind) {
     hideNetworkError();
     setToucheOff(0.4f);
     if (!popupLayer) return;
-    popupLayer->setScale(1);
+    // The dim layer 0.2 s later, and the panel springs up over 0.5 s after the same delay. Whatever
+    // a closing question still had to do is dropped: this popup stays.
+    popupLayer->stopAllActions();
+    popupLayer->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::ScaleTo::create(0, 1)));
     engine::Sprite* panel = kind == 1 ? winPopup : kind == 2 ? losePopup : quitPopup;
-    for (engine::Sprite* p : {winPopup, losePopup, quitPopup})
-        if (p) p->setScale(p == panel ? panelScale : 0.0f);
+    for (engine::Sprite* p : {winPopup, losePopup, quitPopup}) {
+        if (!p) continue;
+        p->stopAllActions();
+        p->setScale(0);
+    }
+    if (panel)
+        panel->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
+                                                  engine::EaseBackIn::create(engine::ScaleTo::create(0.5f, panelScale))));
 }
 
 void PlayArea_Multiplayer::settleResult(int kind) {
@@ -106,17 +115,28 @@ void PlayArea_Multiplayer::touchPopups(const engine::Vec2& world) {
         }
         leaveMatch();
     } else if (hits(quitNo, world) && !quitAnswered) {
-        closeQuestion();
+        closeQuestion(true);
     }
 }
 
-void PlayArea_Multiplayer::closeQuestion() {
+void PlayArea_Multiplayer::closeQuestion(bool animated) {
     popupType = 0;
-    isGameOver = false;
-    if (popupLayer) popupLayer->setScale(0);
-    if (quitPopup) quitPopup->setScale(0);
     if (settingPanel) settingPanel->enableAll();
     if (localPlayerNr == state.currentPlayer) setToucheOn();
+    if (quitPopup) {
+        quitPopup->stopAllActions();
+        quitPopup->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.2f), engine::EaseBackIn::create(engine::ScaleTo::create(animated ? 0.5f : 0, 0))));
+    }
+    if (!popupLayer || !animated) {
+        if (popupLayer) popupLayer->setScale(0);
+        isGameOver = false;
+        return;
+    }
+    // "No": the board stays behind the dim layer until the panel has gone.
+    popupLayer->stopAllActions();
+    popupLayer->runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::ScaleTo::create(0, 0),
+                                                   engine::CallFunc::create([this] { isGameOver = false; })));
 }
 
 void PlayArea_Multiplayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
@@ -127,7 +147,8 @@ void PlayArea_Multiplayer::onKeyReleased(engine::KeyCode key, engine::Event*) {
         return;
     }
     if (popupType == 3) {
-        if (!quitAnswered) closeQuestion();
+        // While the panel still moves, the key does nothing.
+        if (!quitAnswered && idle(quitPopup)) closeQuestion(false);
         return;
     }
     if (statisticsShown()) {

@@ -235,8 +235,11 @@ TEST_F(OnlineBoardTest, TheBackButtonAsksTheQuitQuestionWithItsWarning) {
     ASSERT_TRUE(untilMyRoll(board));
     tap(backButton);
     ASSERT_EQ(board->shownPopup(), 3);
+    EXPECT_EQ(board->shownPanel(), nullptr) << "the panel comes up after 0.2 s";
+    wait(0.75f);
     engine::Sprite* panel = board->shownPanel();
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getNumberOfRunningActions(), 0u) << "up within 0.7 s";
     EXPECT_EQ(panel->getTextureFileName(), "popup_multy_1.png");
     EXPECT_TRUE(shows(panel, "QUIT GAME !"));
     EXPECT_TRUE(shows(panel, "Your opponent will win\nif you quit!"));
@@ -246,6 +249,8 @@ TEST_F(OnlineBoardTest, TheBackButtonAsksTheQuitQuestionWithItsWarning) {
     wait(0.5f);
     tap(board->quitNoButton());
     EXPECT_EQ(board->shownPopup(), 0);
+    EXPECT_NE(board->shownPanel(), nullptr) << "the panel shrinks away first";
+    wait(0.8f);
     EXPECT_EQ(board->shownPanel(), nullptr);
     ASSERT_TRUE(untilMyRoll(board));
     tap(backButton);
@@ -441,6 +446,7 @@ TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
     EXPECT_EQ(my_info.LodoMultiplayerWin, 3);
     EXPECT_FALSE(CommanBridge::getInstance()->GetBoolUserDefault("isStartPlay"));
     EXPECT_TRUE(log.contains("Online board: the match is lost"));
+    wait(0.75f);  // the panel springs up
     engine::Sprite* lost = board->shownPanel();
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->getTextureFileName(), "popup_multy_1.png");
@@ -527,6 +533,7 @@ TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
     EXPECT_GT(taps, 20);
     EXPECT_EQ(board->lives(1), 5) << "every turn was played in time";
     const int place = board->place(1);
+    wait(0.75f);  // the panel springs up
     engine::Sprite* panel = board->shownPanel();
     ASSERT_NE(panel, nullptr);
     if (place == 1) {
@@ -638,13 +645,17 @@ TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
     back();
-    wait(0.5f);
+    wait(0.3f);
     ASSERT_EQ(board->shownPopup(), 3);
-    back();  // the back key closes the question again
+    back();  // the panel still comes up: the key does nothing yet
+    EXPECT_EQ(board->shownPopup(), 3);
     wait(0.5f);
+    back();  // the back key closes the question again, at once
     EXPECT_EQ(board->shownPopup(), 0);
-    back();
+    EXPECT_EQ(board->shownPanel(), nullptr);
     wait(0.5f);
+    back();
+    wait(0.8f);
     ASSERT_EQ(board->shownPopup(), 3);
     tap(board->quitYesButton());
     tap(board->quitYesButton());
