@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <memory>
@@ -727,30 +728,44 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileMemberCannotEndAnotherSeatsMatc
 
     const std::string name = key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2);
     const std::string ns = "00000000-0000-0000-0000-000000000000/1.0";
-    const platform::multiplayer::Reply seat = server_.command({"HMGET", key + ":p:2", "uid", "sec", "q"});
-    ASSERT_EQ(seat.elements.size(), 3u);
+    const platform::multiplayer::Reply seat = server_.command({"HMGET", key + ":p:2", "uid", "sec"});
+    ASSERT_EQ(seat.elements.size(), 2u);
     std::string sharedKey;
     {
         std::ifstream in(keyFile);
         std::getline(in, sharedKey);
     }
     const std::string token = server::RejoinTokens(sharedKey).issue(key, 2, seat.elements[0].str, seat.elements[1].str);
-    const long writes = std::atol(seat.elements[2].str.c_str());
 
     testsupport::RawClient m(std::stoi(linkM.url().substr(linkM.url().rfind(':') + 1)));
     ASSERT_TRUE(m.isOpen()) << m.error();
     ASSERT_EQ(m.send({"HELLO", ns, seat.elements[0].str, "Mallory"}).text(), "OK");
     ASSERT_EQ(m.send({"ATTACH", name, token}).text(), "OK");
+    // Seat 2's writes carry a rising count that its own device keeps as well: a forged write takes
+    // the next number, and the count is put back after it, so the device's next write still counts.
+    // A write of the device landing in between makes the forgery a repeat: it is sent again.
+    const auto writeAsSeat2 = [&](std::vector<std::string> request, const std::function<bool()>& landed) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const std::string count = server_.command({"HGET", key + ":p:2", "q"}).str;
+            request[1] = std::to_string(std::atol(count.c_str()) + 1);
+            const std::string answer = m.send(request).text();
+            const bool done = landed();
+            server_.command({"HSET", key + ":p:2", "q", count});
+            if (answer != "OK" || done) return answer;
+        }
+        return std::string("not landed");
+    };
 
     // A board that does not hang together (seat 1's tokens all home, yet no place), published as
     // ahead of every device.
-    std::vector<std::string> board = {"PROPS", std::to_string(writes + 1), "r"};
+    std::vector<std::string> board = {"PROPS", "", "r"};
     for (int t = 1; t <= 4; ++t) {
         board.insert(board.end(), {"P1_cookery_current_" + std::to_string(t), "i-1", "P1_cookery_tag_" + std::to_string(t), "i6"});
     }
     board.insert(board.end(), {"P1_isCompleteGame", "b1", "P1_playerWinSequence", "i0", "currentPlayerNr", "i2",
                                "actCount", "i" + std::to_string(act + 5)});
-    EXPECT_EQ(m.send(board).text(), "OK");
+    const std::string aheadAct = "i" + std::to_string(act + 5);
+    EXPECT_EQ(writeAsSeat2(board, [&] { return server_.command({"HGET", key + ":rp", "actCount"}).str == aheadAct; }), "OK");
     ASSERT_TRUE(step(3, false));
     EXPECT_TRUE(a.logged("the room's state is refused (seat 1 is home without its place)"));
     EXPECT_TRUE(b.logged("the room's state is refused (seat 1 is home without its place)"));
@@ -759,9 +774,10 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileMemberCannotEndAnotherSeatsMatc
     using platform::multiplayer::Value;
     const std::string livesOut = platform::multiplayer::encodeContent({platform::multiplayer::EventTable{
         {0, Value::ofInt(1)}, {1, Value::ofInt(1)}, {2, Value::ofInt(act + 1)}, {3, Value::ofInt(2)}}});
-    EXPECT_EQ(m.send({"RAISE", std::to_string(writes + 2), "2", livesOut, "act:" + std::to_string(act + 1)}).text(), "OK");
-    // The raw client wrote under seat 2's count of writes, which seat 2's own device keeps too.
-    server_.command({"HSET", key + ":p:2", "q", std::to_string(writes)});
+    const std::string onceKey = "act:" + std::to_string(act + 1);
+    EXPECT_EQ(writeAsSeat2({"RAISE", "", "2", livesOut, onceKey},
+                           [&] { return server_.command({"HGET", key + ":once", onceKey}).str == "2"; }),
+              "OK");
 
     for (int i = 0; i < 300 && a.turns().size() < turnsBefore + 4; ++i) {
         ASSERT_TRUE(a.playStep());
