@@ -189,6 +189,15 @@ protected:
         }
     }
 
+    // The one match room on the test's server: its key ("ludo:<ns>:{<ns>/<name>}") and its name;
+    // empty when there is not exactly one.
+    std::pair<std::string, std::string> matchRoom() const {
+        const platform::multiplayer::Reply rooms = server_.command({"KEYS", "ludo:*:m"});
+        if (rooms.elements.size() != 1) return {};
+        const std::string key = rooms.elements[0].str.substr(0, rooms.elements[0].str.size() - 2);
+        return {key, key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2)};
+    }
+
     testsupport::RedisServer server_;
     std::string root_;
     std::vector<std::unique_ptr<Device>> devices_;
@@ -620,10 +629,9 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileClientGetsNoSeatAndTheMatchGoes
     const size_t turnsBefore = std::min(a.turns().size(), b.turns().size());
 
     // The room's name, as an attacker might have learnt it.
-    const platform::multiplayer::Reply rooms = server_.command({"KEYS", "ludo:*:m"});
-    ASSERT_EQ(rooms.elements.size(), 1u);
-    const std::string key = rooms.elements[0].str.substr(0, rooms.elements[0].str.size() - 2);
-    const std::string name = key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2);
+    const auto room = matchRoom();
+    const std::string &key = room.first, &name = room.second;
+    ASSERT_FALSE(key.empty());
     const std::string ns = "00000000-0000-0000-0000-000000000000/1.0";
     const std::string realToken = "1." + std::string(64, 'f');
 
@@ -708,9 +716,9 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileMemberCannotEndAnotherSeatsMatc
     Device& b = add(2626, linkB.url());
     ASSERT_TRUE(meet(a, b, 2));
     // Play until seat 1's turn has begun after seat 2's, and stop there before seat 1 rolls.
-    const platform::multiplayer::Reply rooms = server_.command({"KEYS", "ludo:*:m"});
-    ASSERT_EQ(rooms.elements.size(), 1u);
-    const std::string key = rooms.elements[0].str.substr(0, rooms.elements[0].str.size() - 2);
+    const auto room = matchRoom();
+    const std::string &key = room.first, &name = room.second;
+    ASSERT_FALSE(key.empty());
     int act = 0;
     for (int i = 0; i < 400 && act == 0; ++i) {
         ASSERT_TRUE(a.playStep());
@@ -726,7 +734,6 @@ TEST_F(OnlineMatchTest, ThroughTheGatewayAHostileMemberCannotEndAnotherSeatsMatc
     const int coinsA = a.storedInt("Coin"), coinsB = b.storedInt("Coin");
     const size_t turnsBefore = a.turns().size();
 
-    const std::string name = key.substr(key.rfind('/') + 1, key.size() - key.rfind('/') - 2);
     const std::string ns = "00000000-0000-0000-0000-000000000000/1.0";
     const platform::multiplayer::Reply seat = server_.command({"HMGET", key + ":p:2", "uid", "sec"});
     ASSERT_EQ(seat.elements.size(), 2u);
