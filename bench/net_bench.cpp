@@ -52,7 +52,7 @@ int64_t nowMicros() {
 }
 
 // A listener that keeps only what the bench measures.
-struct BenchListener : Listener {
+struct BenchListener : QuietListener {
     std::vector<int64_t>* latencies = nullptr;  // owned by the pump thread
     int joinCode = -1;
     int64_t joinedAt = 0;
@@ -73,34 +73,6 @@ struct BenchListener : Listener {
         joinCode = code;
         joinedAt = nowMicros();
     }
-    void onDebugOutput(int, const std::string&) override {}
-    void onConnectionError(int) override {}
-    void onClientError(int) override {}
-    void onWarning(int) override {}
-    void onServerError(int) override {}
-    void onPlayerJoined(int, const std::vector<int>&, const Player&) override {}
-    void onPlayerLeft(int, bool) override {}
-    void onDisconnected() override {}
-    void onCreateRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
-    void onJoinRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
-    void onJoinRandomRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
-    void onLeaveRoomResult(int, const std::string&) override {}
-    void onLobbyJoined() override {}
-    void onLobbyLeft() override {}
-    void onFindFriendsAnswer() override {}
-    void onLobbyStatsAnswer(const std::vector<LobbyStats>&) override {}
-    void onWebCallAnswer() override {}
-    void onRoomListUpdated() override {}
-    void onRoomPropertiesChanged(const Properties&) override {}
-    void onPlayerPropertiesChanged(int, const Properties&) override {}
-    void onAppStatsUpdated() override {}
-    void onLobbyStatsUpdate(const std::vector<LobbyStats>&) override {}
-    void onCacheSliceChanged(int) override {}
-    void onMasterClientChanged(int, int) override {}
-    void onCustomAuthStep() override {}
-    void onAuthSecretReceived(const std::string&) override {}
-    void onDirectMessage() override {}
-    void onCustomOperationResponse() override {}
 };
 
 struct BenchClient {

@@ -125,6 +125,43 @@ public:
     virtual void onCustomOperationResponse() = 0;                                            // 32
 };
 
+// A listener that ignores every slot: the base for a tool or test that cares about a few.
+class QuietListener : public Listener {
+public:
+    void onDebugOutput(int, const std::string&) override {}
+    void onConnectionError(int) override {}
+    void onClientError(int) override {}
+    void onWarning(int) override {}
+    void onServerError(int) override {}
+    void onPlayerJoined(int, const std::vector<int>&, const Player&) override {}
+    void onPlayerLeft(int, bool) override {}
+    void onCustomEvent(int, uint8_t, const EventContent&) override {}
+    void onConnectResult(int, const std::string&, const std::string&, const std::string&) override {}
+    void onDisconnected() override {}
+    void onCreateRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onJoinOrCreateRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onJoinRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onJoinRandomRoomResult(int, const Properties&, const Properties&, int, const std::string&) override {}
+    void onLeaveRoomResult(int, const std::string&) override {}
+    void onLobbyJoined() override {}
+    void onLobbyLeft() override {}
+    void onFindFriendsAnswer() override {}
+    void onLobbyStatsAnswer(const std::vector<LobbyStats>&) override {}
+    void onWebCallAnswer() override {}
+    void onRoomListUpdated() override {}
+    void onRoomPropertiesChanged(const Properties&) override {}
+    void onPlayerPropertiesChanged(int, const Properties&) override {}
+    void onAppStatsUpdated() override {}
+    void onLobbyStatsUpdate(const std::vector<LobbyStats>&) override {}
+    void onCacheSliceChanged(int) override {}
+    void onMasterClientChanged(int, int) override {}
+    void onCustomAuthStep() override {}
+    void onAvailableRegions(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+    void onAuthSecretReceived(const std::string&) override {}
+    void onDirectMessage() override {}
+    void onCustomOperationResponse() override {}
+};
+
 class Client {
 public:
     virtual ~Client() = default;

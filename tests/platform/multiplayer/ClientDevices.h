@@ -18,7 +18,7 @@ namespace testsupport {
 using namespace platform::multiplayer;
 
 // Records what the client reports, one line per callback of interest.
-struct Recorder : Listener {
+struct Recorder : QuietListener {
     std::vector<std::string> lines;
     std::vector<std::pair<int, EventContent>> events;
     int lastJoinCode = -1;
@@ -60,23 +60,7 @@ struct Recorder : Listener {
     void onJoinRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
     void onJoinRandomRoomResult(int nr, const Properties&, const Properties&, int code, const std::string&) override { result(nr, code); }
     void onLeaveRoomResult(int code, const std::string&) override { lines.push_back("leave " + std::to_string(code)); }
-    void onLobbyJoined() override {}
-    void onLobbyLeft() override {}
-    void onFindFriendsAnswer() override {}
-    void onLobbyStatsAnswer(const std::vector<LobbyStats>&) override {}
-    void onWebCallAnswer() override {}
-    void onRoomListUpdated() override {}
-    void onRoomPropertiesChanged(const Properties&) override {}
-    void onPlayerPropertiesChanged(int, const Properties&) override {}
-    void onAppStatsUpdated() override {}
-    void onLobbyStatsUpdate(const std::vector<LobbyStats>&) override {}
-    void onCacheSliceChanged(int) override {}
     void onMasterClientChanged(int newNr, int) override { lines.push_back("master " + std::to_string(newNr)); }
-    void onCustomAuthStep() override {}
-    void onAvailableRegions(const std::vector<std::string>&, const std::vector<std::string>&) override {}
-    void onAuthSecretReceived(const std::string&) override {}
-    void onDirectMessage() override {}
-    void onCustomOperationResponse() override {}
 };
 
 struct Device {
