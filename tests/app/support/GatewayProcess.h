@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/multiplayer/RedisServerFixture.h"
 
@@ -33,11 +34,10 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (FILE* out = std::freopen(log.c_str(), "w", stdout)) (void)out;
             ::dup2(::fileno(stdout), 2);
-            if (tokenKeyFile.empty())
-                ::execl(program.c_str(), "ludo-server", "--redis", store.c_str(), "--listen", listen.c_str(), nullptr);
-            else
-                ::execl(program.c_str(), "ludo-server", "--redis", store.c_str(), "--listen", listen.c_str(),
-                        "--token-key-file", tokenKeyFile.c_str(), nullptr);
+            std::vector<const char*> args = {"ludo-server", "--redis", store.c_str(), "--listen", listen.c_str()};
+            if (!tokenKeyFile.empty()) args.insert(args.end(), {"--token-key-file", tokenKeyFile.c_str()});
+            args.push_back(nullptr);
+            ::execv(program.c_str(), const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
         for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
