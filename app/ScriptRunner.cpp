@@ -147,6 +147,12 @@ bool ScriptRunner::step(float dt, bool block) {
         return true;
     }
     waitLeft_ = 0;
+    // A wait answers once its frames have run, so whoever reads the answer sees what they did.
+    if (!waitAnswer_.empty()) {
+        std::fprintf(out_, "%s\n", waitAnswer_.c_str());
+        std::fflush(out_);
+        waitAnswer_.clear();
+    }
     std::string line;
     bool pending = false;
     while (source_->next(line, block, pending)) {
@@ -182,9 +188,10 @@ bool ScriptRunner::run(const std::string& rawLine) {
         case Kind::Blank:
             return false;
         case Kind::Wait:
-            done();
+            if (c.x <= 0) return done(), false;
+            waitAnswer_ = "ok " + c.line;
             waitLeft_ = c.x;
-            return c.x > 0;
+            return true;
         case Kind::Tap:
             touch(TouchPhase::Began);
             touch(TouchPhase::Ended);

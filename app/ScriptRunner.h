@@ -2,8 +2,8 @@
 //   wait S | tap X Y | touch down|move|up X Y | back | type TEXT | key done|backspace |
 //   host EVENT [ARG] | dump FILE|- | screenshot FILE | quit
 // The runner is stepped once per frame before the frame ticks; `wait` lets frames pass.
-// Every command run prints one line; a bad line prints an error with its line number and the
-// script goes on.
+// Every command run prints one line (a wait once its frames have run); a bad line prints an error
+// with its line number and the script goes on.
 #pragma once
 #include <condition_variable>
 #include <cstdio>
@@ -55,5 +55,6 @@ private:
     int lineNumber_ = 0;
     int errors_ = 0;
     double waitLeft_ = 0;
+    std::string waitAnswer_;  // printed once the running wait's frames have run
     bool finished_ = false;
 };

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,6 +84,21 @@ TEST_F(DriverTest, WaitLetsExactlyThatManyFramesPass) {
     struct Case { const char* script; int frames; };
     const Case cases[] = {{"wait 1\n", 60}, {"wait 0.5\nwait 0.25\n", 45}, {"wait 0\n", 0}, {"# only a comment\n\n", 0}};
     for (const Case& c : cases) EXPECT_EQ(run(c.script), c.frames) << c.script;
+}
+
+// Whoever reads a wait's answer may look at what its frames did: it comes after the last of them.
+TEST_F(DriverTest, AWaitAnswersOnceItsFramesHaveRun) {
+    ScriptRunner runner(openScriptText("wait 0.5\ntap 1 1\n"), {}, out, err);
+    std::vector<int> answeredAfter;  // by answer, the frames that had run when it was out
+    for (int frames = 0;; ++frames) {
+        const bool more = runner.step(1.0f / 60, true);
+        const std::string answers = read(out);
+        while (answeredAfter.size() < size_t(std::count(answers.begin(), answers.end(), '\n'))) answeredAfter.push_back(frames);
+        if (!more) break;
+        director->mainLoop(1.0f / 60);
+    }
+    EXPECT_EQ(read(out), "ok wait 0.5\nok tap 1 1\n");
+    EXPECT_EQ(answeredAfter, (std::vector<int>{30, 30}));
 }
 
 TEST_F(DriverTest, TapArrivesInWorldCoordinatesWithOriginBottomLeft) {
