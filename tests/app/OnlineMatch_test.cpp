@@ -133,24 +133,28 @@ protected:
             if (!d->wait(seconds)) return false;
         return true;
     }
-    // The first device has joined its room (the countdown shows) before the next one comes.
-    static bool joined(Device& d) {
-        for (int i = 0; i < 300; ++i) {
-            if (findShown(d.look(), "JP_time_popup.png")) return true;
-            if (!d.wait(0.05)) return false;
-        }
-        return false;
-    }
-    // Both devices from the home screen into one room of `seats`, and onto their boards.
+    // Both devices from the home screen into one room of `seats`, and onto their boards. The first
+    // has joined its room (the countdown shows) before the next one comes.
     bool meet(Device& a, Device& b, int seats) {
-        if (!a.enterWaitingRoom(seats)) return false;
-        for (int i = 0; i < 30 && a.layer() == "LevelScreen_online"; ++i)
-            if (!a.wait(0.1)) return false;
-        if (!joined(a)) return false;
-        if (!b.enterWaitingRoom(seats)) return false;
-        for (int i = 0; i < 600 && !allOn("PlayArea_Multiplayer"); ++i)
-            if (!together(0.05)) return false;
-        return allOn("PlayArea_Multiplayer");
+        using onlinetest::kRealTimeDeadline;
+        using onlinetest::stepUntilWithin;
+        return a.enterWaitingRoom(seats) &&
+               stepUntilWithin(kRealTimeDeadline, [&] { return findShown(a.look(), "JP_time_popup.png") != nullptr; },
+                               [&] { return a.wait(0.05); }) &&
+               b.enterWaitingRoom(seats) &&
+               stepUntilWithin(kRealTimeDeadline, [&] { return allOn("PlayArea_Multiplayer"); }, [&] { return together(0.05); });
+    }
+    // Both devices at rest on the same turn: each has run the frames it was given (a wait answers
+    // after them), and both run on, nobody tapping, until their logs end with the same turn line
+    // (the one behind has caught up). Devices whose boards differ never get there.
+    static bool atRestOnTheSameTurn(Device& a, Device& b) {
+        return onlinetest::stepUntilWithin(
+            onlinetest::kRealTimeDeadline,
+            [&] {
+                const auto ta = a.turns(), tb = b.turns();
+                return !ta.empty() && !tb.empty() && ta.back() == tb.back();
+            },
+            [&] { return a.wait(0.05) && b.wait(0.05); });
     }
     // Every device advances `seconds` in slices, as fast as they can or at the pace of the wall
     // clock (so that a server's real delays count in game time as they would on phones).
@@ -179,8 +183,9 @@ protected:
             if (d->layer() != layer) return false;
         return true;
     }
-    // The turn lines both devices logged, compared for the turns both reached.
+    // The turn lines both devices logged, compared at rest on the same turn.
     static void expectSameBoards(Device& a, Device& b, size_t atLeast) {
+        EXPECT_TRUE(atRestOnTheSameTurn(a, b)) << "the devices never came to the same turn";
         const auto ta = a.turns(), tb = b.turns();
         const size_t n = std::min(ta.size(), tb.size());
         EXPECT_GE(n, atLeast);
@@ -308,9 +313,6 @@ TEST_F(OnlineMatchTest, AMatchLeftWithoutItsEndCountsOneLossAtTheNextStart) {
     EXPECT_EQ(b.storedInt("Coin"), coins) << "the fee was taken once, nothing more";
 }
 
-// Passes on a quiet machine; beside the whole suite on a loaded one the returning device can
-// still play a turn that was played for it while it was away, so it is run by hand for now:
-//   tests/app_tests --gtest_also_run_disabled_tests --gtest_filter='*TenSeconds*'
 TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
     NetworkLink link(server_.url().substr(5));
     Device& a = add(909);
@@ -340,6 +342,7 @@ TEST_F(OnlineMatchTest, ADeviceCutForTenSecondsComesBackWithTheSameBoard) {
             ASSERT_TRUE(b.playStep());
         }
         EXPECT_GE(b.count(kBackMark), cutNumber + 1) << "B saw the loss and came back";
+        ASSERT_TRUE(atRestOnTheSameTurn(a, b)) << "cut " << cutNumber + 1;
         EXPECT_GE(sameTurnsAfterRestore(a, b), 3u) << "cut " << cutNumber + 1;
     }
     EXPECT_FALSE(b.logged("the match is lost") && !a.logged("the match is lost") && !a.resultShown());

@@ -40,7 +40,16 @@ public:
             ::execv(program.c_str(), const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
-        for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A sanitized build on a busy machine starts slowly: wait for the socket by the clock.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (!ready() && std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;  // it ended: nothing to stop later
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     ~GatewayProcess() {
         if (pid_ <= 0) return;

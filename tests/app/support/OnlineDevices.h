@@ -27,7 +27,21 @@ using ludotest::Shown;
 using ludotest::findShown;
 using ludotest::shownNodes;
 
-// One device: a ludo process on a fresh data folder whose settings name the server.
+// What a test waits for from a server or from other processes ends on its condition or on a
+// deadline of real time, never on game time or a count of steps: a busy machine is slow, not wrong.
+constexpr double kRealTimeDeadline = 60;
+
+// Runs `step` (a little game time) until `done` holds, with a moment of real time after each step
+// for the server to answer; false when a step fails or `seconds` of real time pass first.
+inline bool stepUntilWithin(double seconds, const std::function<bool()>& done, const std::function<bool()>& step) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end || !step()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // What a player who plays every turn at once taps next: the dice when it waits for this device,
 // otherwise a token offered to it; null when nothing is for this device.
 inline const Shown* nextPlayTarget(const std::vector<Shown>& nodes) {
@@ -41,6 +55,7 @@ inline const Shown* nextPlayTarget(const std::vector<Shown>& nodes) {
     return next;
 }
 
+// One device: a ludo process on a fresh data folder whose settings name the server.
 class LudoDevice {
 public:
     LudoDevice(const std::string& dataDir, int seed, const std::string& server) : dataDir_(dataDir) {
@@ -157,13 +172,12 @@ public:
         }
     }
     // Steps every device until `done` holds (checked before each step of `slice`); false after
-    // `limit` seconds of game time.
-    bool stepUntil(const std::function<bool()>& done, double limit, double slice = 0.1) {
-        for (double t = 0; t < limit; t += slice) {
-            if (done()) return true;
+    // `seconds` of real time.
+    bool stepUntil(const std::function<bool()>& done, double seconds, double slice = 0.1) {
+        return stepUntilWithin(seconds, done, [&] {
             stepAll(slice, slice);
-        }
-        return done();
+            return true;
+        });
     }
 
 private:
