@@ -94,20 +94,30 @@ protected:
         return dynamic_cast<PlayArea_Multiplayer*>(scene->getChildren().at(0));
     }
 
-    // Frames on the virtual clock; the network gets a moment of real time every few frames.
+    // Real time for what the server brings: a round trip or a few turns, and a whole match.
+    static constexpr double kAMoment = 30, kAMatch = 240;
+    // Frames on the virtual clock until `done` holds; false after `seconds` of real time. The server
+    // answers in real time, so the game runs at most 100 times as fast as the wall clock (every 8
+    // frames take 1.3 ms at least): a turn's 30 s leave it 0.3 s to answer, however busy the machine.
     template <typename Done>
-    bool play(Done done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+    bool play(Done done, double seconds = kAMoment) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        auto slice = Clock::now();
+        for (int frame = 1; !done(); ++frame) {
+            if (Clock::now() >= end) return false;
             testsupport::frames(1);
-            if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (frame % 8 == 0) {
+                std::this_thread::sleep_until(slice + std::chrono::microseconds(8 * 1000000 / 60 / 100));
+                slice = Clock::now();
+            }
         }
-        return done();
+        return true;
     }
 
     // Plays until this seat's turn waits for its roll, and returns whether it did.
     bool untilMyRoll(PlayArea_Multiplayer* board) {
-        return play([&] { return inputOn() && board->game().currentPlayer == 1 && board->diceSprite->getTag() == 1; }, 60 * 60);
+        return play([&] { return inputOn() && board->game().currentPlayer == 1 && board->diceSprite->getTag() == 1; });
     }
 
     testsupport::RedisServer server;
@@ -219,7 +229,7 @@ TEST_F(OnlineBoardTest, AReceivedTimeOutWaitsForTheTurnsEndHereAndLivesOutNeedsN
     EXPECT_EQ(board->lives(1), 5) << "the turn still has time here";
     EXPECT_FALSE(board->resultShown());
     EXPECT_EQ(board->appliedActs(), forged.act - 1);
-    ASSERT_TRUE(play([&] { return board->appliedActs() >= forged.act; }, 5 * 60));
+    ASSERT_TRUE(play([&] { return board->appliedActs() >= forged.act; }));
     EXPECT_EQ(board->lives(1), 4) << "one life, as for a time-out";
     EXPECT_FALSE(board->resultShown()) << "the seat plays on";
 }
@@ -286,7 +296,7 @@ TEST_F(OnlineBoardTest, AnIdlePlayerIsOutAfterExactlySixTimeOutsWhenTheServerAns
         if (pacedFrames > 0) --pacedFrames;
         std::this_thread::sleep_for(std::chrono::microseconds(pacedFrames > 0 ? 16667 : 1000));
         return board->resultShown();
-    }, 60 * 60 * 60);
+    }, kAMatch);
     ASSERT_TRUE(over) << timeOuts << " time-outs, lives " << board->lives(1) << ", seat " << board->game().currentPlayer;
     EXPECT_EQ(timeOuts, 6) << "five lives, and the sixth time-out ends the match";
     EXPECT_EQ(board->lives(1), -1);
@@ -306,7 +316,7 @@ TEST_F(OnlineBoardTest, AShortDropDuringTheOwnTurnGivesTouchAndTheWholeTurnBack)
     EXPECT_FALSE(inputOn());
     wait(0.5f);
     boardtest::host().setConnected(true);
-    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 120));
+    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }));
     // Nothing was missed, so nothing is restored: the turn goes on, with touch and its full time.
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(board->game().currentPlayer, 1);
@@ -315,7 +325,7 @@ TEST_F(OnlineBoardTest, AShortDropDuringTheOwnTurnGivesTouchAndTheWholeTurnBack)
     EXPECT_EQ(board->lives(1), 5);
     ASSERT_TRUE(inputOn());
     tap(board->diceSprite);  // the tap works
-    ASSERT_TRUE(play([&] { return board->diceSprite->getTextureFileName().rfind("Dice_Run_", 0) == 0; }, 120));
+    ASSERT_TRUE(play([&] { return board->diceSprite->getTextureFileName().rfind("Dice_Run_", 0) == 0; }));
     EXPECT_EQ(board->lives(1), 5);
 }
 
@@ -334,7 +344,7 @@ TEST_F(OnlineBoardTest, EveryRollShowsTheDiceInTheSeatsDrawnColour) {
         for (int k = 1; k <= 4; ++k)
             if (inputOn() && seat == 1 && board->cookerySprite[1][k]->getNumberOfRunningActions() == 1) tap(board->cookerySprite[1][k]);
         return seen[1].size() > 4 && seen[2].size() > 4;
-    }, 60 * 60 * 10);
+    }, kAMatch);
     ASSERT_TRUE(rolled);
     const char* const own[3] = {"", "Dice_Run_2_", "Dice_Run_3_"};
     const char* const face[3] = {"", "Dice_2_", "Dice_3_"};
@@ -353,7 +363,7 @@ TEST_F(OnlineBoardTest, ARestorePutsEveryTokenAndTheCurrentSeatWhereTheRoomHasTh
     PlayArea_Multiplayer* board = openBoard();
     ASSERT_NE(board, nullptr);
     // Away during robot seat 2's turn; meanwhile the room removed seat 2 and moved on to seat 4.
-    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && !board->diceSprite->getNumberOfRunningActions(); }, 60 * 60));
+    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && !board->diceSprite->getNumberOfRunningActions(); }));
     boardtest::host().setConnected(false);
     testsupport::frames(1);
     ASSERT_TRUE(board->networkOverlayShown());
@@ -384,7 +394,7 @@ TEST_F(OnlineBoardTest, ARestorePutsEveryTokenAndTheCurrentSeatWhereTheRoomHasTh
     net->setPlayersPlayInformation(records);
     ASSERT_TRUE(waitNet([&] { return net->publishedActCount() == 40; }));
     boardtest::host().setConnected(true);
-    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 120));
+    ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }));
 
     EXPECT_EQ(board->game().currentPlayer, 4);
     for (int s = 1; s <= 4; ++s) {
@@ -436,7 +446,7 @@ TEST_F(OnlineBoardTest, AnIdlePlayerLosesALifePerTimeOutThenTheMatchOnce) {
             lastLives = board->lives(1);
         }
         return board->resultShown();
-    }, 60 * 60 * 8);
+    }, kAMatch);
     ASSERT_TRUE(over);
     EXPECT_EQ(board->lives(1), -1);
     EXPECT_EQ(board->lives(2), 5) << "a robot never loses a life";
@@ -492,7 +502,7 @@ TEST_F(OnlineBoardTest, APlayerWhoRollsButNeverChoosesLosesALifePerTurnAndTheSix
             board->diceSprite->getNumberOfRunningActions() == 0 && !board->game().isGameOver)
             tap(board->diceSprite);
         return false;
-    }, 60 * 60 * 60);
+    }, kAMatch);
     ASSERT_TRUE(over);
     if (board->place(1) == 0) {
         // Out of lives: five lost to time-outs of the choice, the sixth put the seat out.
@@ -528,7 +538,7 @@ TEST_F(OnlineBoardTest, APlayerWhoTapsPlaysAWholeMatchAgainstTheRobot) {
             }
         }
         return false;
-    }, 60 * 60 * 60);
+    }, kAMatch);
     ASSERT_TRUE(over);
     EXPECT_GT(taps, 20);
     EXPECT_EQ(board->lives(1), 5) << "every turn was played in time";
@@ -571,7 +581,7 @@ TEST_F(OnlineBoardTest, TheTurnTimerBarRunsForTheTurnAndRestartsAtTheNext) {
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(robot, nullptr);
     EXPECT_FALSE(robot->isVisible());
-    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }));
     ASSERT_TRUE(mine->isVisible());
     EXPECT_FALSE(robot->isVisible()) << "only the turn's own seat shows its time";
     EXPECT_GT(mine->getPercentage(), 95.0f);
@@ -586,7 +596,7 @@ TEST_F(OnlineBoardTest, TheTurnTimerBarRunsForTheTurnAndRestartsAtTheNext) {
     EXPECT_EQ(mine->getSprite()->getTextureFileName(), "timer_red.png");
 
     // The time-out plays the turn; when the robot's turn comes, its bar starts full and mine is reset.
-    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && robot->isVisible(); }, 60 * 60));
+    ASSERT_TRUE(play([&] { return board->game().currentPlayer == 2 && robot->isVisible(); }));
     EXPECT_GT(robot->getPercentage(), 90.0f);
     EXPECT_EQ(robot->getSprite()->getTextureFileName(), "timer_green.png");
     EXPECT_FALSE(mine->isVisible());
@@ -599,7 +609,7 @@ TEST_F(OnlineBoardTest, APhotoTapShowsThatSeatsStatisticsButNotOverTheQuitQuesti
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }));
     tap(board->photoOfSeat(2));
     ASSERT_TRUE(board->statisticsShown());
     EXPECT_EQ(board->statisticsNameText(), "Guest0420");
@@ -643,7 +653,7 @@ TEST_F(OnlineBoardTest, TheQuitQuestionCountsOneLossWhateverTheTaps) {
     enterRoomWithRobot();
     PlayArea_Multiplayer* board = openBoard();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+    ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }));
     back();
     wait(0.3f);
     ASSERT_EQ(board->shownPopup(), 3);
@@ -741,7 +751,7 @@ TEST_F(OnlineBoardTest, TheNetworkOverlayAnimatesOnlyWhileShownAndEachLossStarts
 
         // Back: the room's state is taken and the overlay goes, its loops with it.
         boardtest::host().setConnected(true);
-        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }));
         EXPECT_FALSE(board->networkOverlayNode()->isVisible());
         EXPECT_EQ(board->networkCountdownLabel()->getString(), "30");
         EXPECT_EQ(wave->getNumberOfRunningActions(), 0u);
@@ -784,7 +794,7 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
         net->setPlayersPlayInformation(records);
         ASSERT_TRUE(waitNet([&] { return net->getPlayersPlayInformation()[3].playerWinSequence == (finishedSeat == 3 ? 1 : 0); }));
         boardtest::host().setConnected(true);
-        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }, 60));
+        ASSERT_TRUE(play([&] { return !board->networkOverlayShown(); }));
     };
     auto crownsOnBoard = [&] {
         int n = 0;
