@@ -60,13 +60,23 @@ protected:
 
     // A room of two seats with this device alone in it, closed, seat 2 a robot.
     void enterRoomWithRobot() { enterRoomWithRobots(2); }
-    // The same with `seats` seats, every seat after this device's a robot.
-    void enterRoomWithRobots(int seats) {
+    // The same with `seats` seats, every seat after this device's a robot; with `member`, seat 2
+    // is that other device's, which joins before the room closes.
+    void enterRoomWithRobots(int seats, NetworkLogic* member = nullptr) {
         net->connect();
         ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_CONNECTED; }));
         net->opJoinOrCreateRoom("", seats);
         ASSERT_TRUE(waitNet([&] { return net->getState() == NetworkLogic::STATE_JOINED; }));
-        net->setMaxPlayerOfCurrentRoom(1);
+        if (member) {
+            member->connect();
+            ASSERT_TRUE(waitNet([&] { return member->run(), member->getState() == NetworkLogic::STATE_CONNECTED; }));
+            member->opJoinRandomRoom(seats);
+            ASSERT_TRUE(waitNet([&] { return member->run(), member->getState() == NetworkLogic::STATE_JOINED; }));
+            ASSERT_EQ(member->localPlayerNr, 2);
+            ASSERT_TRUE(waitNet([&] { return member->run(), !net->isPlayerInActive(2); }));
+        }
+        const int members = member ? 2 : 1;
+        net->setMaxPlayerOfCurrentRoom(members);
         net->opStopAllowedJoinRoom();
         PlayerInfo me;
         me.playerName = "Me";
@@ -75,12 +85,12 @@ protected:
         ASSERT_TRUE(net->setPlayerRecord(1, me));
         Player_name[1] = "Me";
         for (int s = 2; s <= seats; ++s) {
-            PlayerInfo robot;
-            robot.isRobot = true;
-            robot.playerNr = s;
-            robot.playerName = "Guest042" + std::to_string(s - 2);
-            ASSERT_TRUE(net->setPlayerRecord(s, robot));
-            Player_name[s] = robot.playerName;
+            PlayerInfo other;
+            other.isRobot = s > members;
+            other.playerNr = s;
+            other.playerName = other.isRobot ? "Guest042" + std::to_string(s - 2) : "Other";
+            ASSERT_TRUE(net->setPlayerRecord(s, other));
+            Player_name[s] = other.playerName;
         }
         ASSERT_TRUE(online_board::setSeatsForBoard(seats));
     }
@@ -327,6 +337,59 @@ TEST_F(OnlineBoardTest, AShortDropDuringTheOwnTurnGivesTouchAndTheWholeTurnBack)
     tap(board->diceSprite);  // the tap works
     ASSERT_TRUE(play([&] { return board->diceSprite->getTextureFileName().rfind("Dice_Run_", 0) == 0; }));
     EXPECT_EQ(board->lives(1), 5);
+}
+
+// Seat 2 is another member's, whose device stays in the room but never plays: each of its turns
+// times out there, one life each. Its fifth time-out rolls a six and brings a token out, so the
+// sixth comes on the roll again, in a turn seat 2 kept. Out, seat 2 no longer acts for the robots:
+// this device, still playing, plays their turns on time.
+TEST_F(OnlineBoardTest, ASeatOutOnItsRollAgainLeavesTheRobotsToTheDeviceStillPlaying) {
+    NetworkLogic other(factoryFor(server.url()), "the-other-member");
+    enterRoomWithRobots(4, &other);
+    ASSERT_FALSE(HasFatalFailure());
+    other.setPlayerEventCompleted(2, true);  // the other device is past every barrier
+    other.setPlayerEvent_nextPlayerCompleted(2, true);
+    PlayArea_Multiplayer* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    engine::LogCapture log;
+
+    // This device plays its own turns at once; seat 2's device raises each of its time-outs as
+    // the turn starts (this board holds them until the turn is overdue here).
+    int timeOuts = 0, raisedAct = 0;
+    auto playOn = [&] {
+        other.run();
+        for (auto* events : {&other.diceEvents, &other.cookeryEvents, &other.lifeEvents}) events->clear();
+        const int seat = board->game().currentPlayer;
+        const bool awaitsRoll = board->diceSprite->getTag() == 1 && board->diceSprite->getNumberOfRunningActions() == 0;
+        if (seat == 1 && inputOn()) {
+            if (awaitsRoll) tap(board->diceSprite);
+            for (int k = 1; k <= 4; ++k)
+                if (board->cookerySprite[1][k]->getNumberOfRunningActions() == 1) tap(board->cookerySprite[1][k]);
+        }
+        if (seat == 2 && awaitsRoll && board->appliedActs() >= raisedAct && board->game().isPlayerEnable[2]) {
+            raisedAct = board->appliedActs() + 1;
+            const bool six = ++timeOuts == 5;  // every seat-2 token is in its base: only a six moves one
+            other.playDice(2, six ? 6 : 3, raisedAct, board->lives(2) > 0 ? NetworkLogic::ROLL_TIMED_OUT : NetworkLogic::ROLL_LIVES_OUT);
+            if (six) other.moveCookery(2, 1, raisedAct);
+        }
+    };
+    ASSERT_TRUE(play([&] {
+        playOn();
+        return !board->game().isPlayerEnable[2] && board->game().currentPlayer == 3;
+    }, kAMatch)) << timeOuts << " time-outs, seat 2 has " << board->lives(2) << " lives";
+    EXPECT_EQ(timeOuts, 6);
+    EXPECT_EQ(board->lives(2), -1);
+    EXPECT_EQ(board->game().cookery_tag[2][1], ludo::kRemovedTag) << "the token the six brought out went with the seat";
+    EXPECT_EQ(board->lives(1), 5);
+
+    // The robot's turn is this device's to play, and it plays it before the turn runs out.
+    log.clear();
+    EXPECT_TRUE(board->isAuthority());
+    ASSERT_TRUE(play([&] {
+        playOn();
+        return board->game().currentPlayer != 3;
+    }, kAMatch));
+    EXPECT_FALSE(log.contains("is overdue; played from here"));
 }
 
 TEST_F(OnlineBoardTest, EveryRollShowsTheDiceInTheSeatsDrawnColour) {
