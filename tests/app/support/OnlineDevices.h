@@ -31,13 +31,15 @@ using ludotest::shownNodes;
 // deadline of real time, never on game time or a count of steps: a busy machine is slow, not wrong.
 constexpr double kRealTimeDeadline = 60;
 
-// Runs `step` (a little game time) until `done` holds, with a moment of real time after each step
-// for the server to answer; false when a step fails or `seconds` of real time pass first.
+// Runs `step` (a twentieth of a second of game time or so) until `done` holds, with 5 ms of real
+// time after each for the server to answer: the game's own limits (a join's, a waiting room's
+// robots) then come no more than ten times as fast as on a phone. False when a step fails or
+// `seconds` of real time pass first.
 inline bool stepUntilWithin(double seconds, const std::function<bool()>& done, const std::function<bool()>& step) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end || !step()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
