@@ -153,7 +153,7 @@ TEST_F(CloudRedisTest, UnreachableStalledOrRestartedServersFailTheOperationAndTh
     auto down = push(*db, "user_1", 4);
     ASSERT_TRUE(waitFor(down));
     EXPECT_EQ(down.error(), cdb::Error::Disconnected);
-    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.start()) << server.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(cdb::RedisBackend::kRetryPauseMs));
     auto back = push(*db, "user_1", 5);
     ASSERT_TRUE(waitFor(back));
@@ -263,7 +263,7 @@ TEST_F(CloudRedisTest, EveryPushAcknowledgedBeforeAKillSurvivesTheRestart) {
     ASSERT_TRUE(failed) << "the server was never killed";
     ASSERT_GE(acks.load(), 150);
 
-    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.start()) << server.error();
     auto after = client(server.url());
     auto users = after->getReference("users").getValue();
     ASSERT_TRUE(waitFor(users) && users.result()) << users.errorMessage();
