@@ -3,6 +3,7 @@
 // restartApp() ends the process's game state the way a restart would and keeps the folder.
 #pragma once
 #include "engine/support/Frames.h"
+#include "engine/support/TempDir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,12 +50,8 @@ inline engine::SettingsStore& store() { return engine::SettingsStore::getInstanc
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("shell_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
+        ASSERT_FALSE(tempRoot_.path().empty()) << "no temporary folder for the test";
+        root_ = tempRoot_.path();
         cloudFile_ = (root_ / "cloud.json").string();
         // The placeholder picture, found before whatever the build's resources hold.
         resources_ = root_ / "res";
@@ -62,6 +59,7 @@ protected:
         writeFile(resources_ / "Dummy_photo_0.png", kDummyPng);
         writeFile(resources_ / "avatar.png", kAvatarPng);
         savedSearchPaths_ = engine::FileUtils::getInstance().getSearchPaths();
+        savedWritablePath_ = engine::FileUtils::getInstance().getWritablePath();
         engine::FileUtils::getInstance().addSearchPath(resources_.string(), true);
         engine::Clock::getInstance().useVirtual(k15March2024Noon);
         engine::setUrlOpenerMode(engine::UrlOpenerMode::Record);
@@ -78,8 +76,10 @@ protected:
         shellHooks() = ShellHooks();
         host().reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
-        store().waitForWrites();  // the settings writer may still be saving into the folder
-        std::filesystem::remove_all(root_);
+        // Nothing may write into the folder once it is gone: the host would make it again for the
+        // next test's device id.
+        host().setDataDirectory("");
+        engine::FileUtils::getInstance().setWritablePath(savedWritablePath_);
     }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -155,11 +155,13 @@ protected:
         EXPECT_NE(f.result(), nullptr);
     }
 
+    testsupport::TempDir tempRoot_{"ludo-shell"};  // removed after TearDown, also when a test fails
     std::filesystem::path root_;
     std::string dataDir_;
     std::string cloudFile_;
     std::filesystem::path resources_;
     std::vector<std::string> savedSearchPaths_;
+    std::string savedWritablePath_;
 };
 
 }  // namespace shelltest
