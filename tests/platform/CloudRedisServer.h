@@ -22,10 +22,12 @@
 
 namespace testsupport {
 
-// Frames until a cloud operation completes, with real time between them for a server's answer.
+// Frames until a cloud operation completes, with real time between them for a server's answer,
+// for at most `timeoutMs` of real time.
 template <typename T>
-bool waitFor(const platform::clouddb::Future<T>& f, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && f.status() == platform::clouddb::FutureStatus::Pending; ++i) {
+bool waitFor(const platform::clouddb::Future<T>& f, int timeoutMs = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (f.status() == platform::clouddb::FutureStatus::Pending && std::chrono::steady_clock::now() < deadline) {
         frames(1);
         if (f.status() == platform::clouddb::FutureStatus::Pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -139,7 +139,7 @@ TEST_F(CloudRedisTest, UnreachableStalledOrRestartedServersFailTheOperationAndTh
     server.pause();
     const auto start = std::chrono::steady_clock::now();
     auto stalled = push(*db, "user_1", 2);
-    ASSERT_TRUE(waitFor(stalled, 4000));
+    ASSERT_TRUE(waitFor(stalled));
     EXPECT_EQ(stalled.error(), cdb::Error::Disconnected);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(cdb::RedisBackend::kCommandTimeoutMs - 100));
     server.resume();
