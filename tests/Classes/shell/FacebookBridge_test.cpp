@@ -73,6 +73,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
         engine::FileUtils::getInstance().setWritablePath(savedWritable_);
+        platform::host::HostActivity::getInstance().setDataDirectory(testsupport::idleFolder());
         resetGameGlobals();
     }
 

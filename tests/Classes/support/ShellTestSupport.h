@@ -59,7 +59,6 @@ protected:
         writeFile(resources_ / "Dummy_photo_0.png", kDummyPng);
         writeFile(resources_ / "avatar.png", kAvatarPng);
         savedSearchPaths_ = engine::FileUtils::getInstance().getSearchPaths();
-        savedWritablePath_ = engine::FileUtils::getInstance().getWritablePath();
         engine::FileUtils::getInstance().addSearchPath(resources_.string(), true);
         engine::Clock::getInstance().useVirtual(k15March2024Noon);
         engine::setUrlOpenerMode(engine::UrlOpenerMode::Record);
@@ -78,8 +77,8 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
         // Nothing may write into the folder once it is gone: the host would make it again for the
         // next test's device id.
-        host().setDataDirectory("");
-        engine::FileUtils::getInstance().setWritablePath(savedWritablePath_);
+        host().setDataDirectory(testsupport::idleFolder());
+        engine::FileUtils::getInstance().setWritablePath(testsupport::idleFolder());
     }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -161,7 +160,6 @@ protected:
     std::string cloudFile_;
     std::filesystem::path resources_;
     std::vector<std::string> savedSearchPaths_;
-    std::string savedWritablePath_;
 };
 
 }  // namespace shelltest

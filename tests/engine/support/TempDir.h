@@ -37,4 +37,12 @@ private:
     std::string path_;
 };
 
+// Where a fixture points the data folders when its own goes: a folder for the whole test program,
+// removed as it ends, so that a late write never makes a removed test folder again.
+inline const std::string& idleFolder() {
+    engine::SettingsStore::getInstance();  // made first, so it is still there when the folder goes
+    static const TempDir dir("ludo-idle");
+    return dir.path();
+}
+
 }  // namespace testsupport
