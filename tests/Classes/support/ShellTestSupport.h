@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -70,15 +71,23 @@ protected:
 
     void TearDown() override {
         frames(10);  // lets the cloud conversation of this test finish on its own file
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Database::getInstance()->cloud() && Database::getInstance()->cloud()->pendingOperations() > 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            frames(1);
         engine::Director::getInstance()->reset();
         GameApp::destroyApplication();
         shellHooks() = ShellHooks();
         host().reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
         // Nothing may write into the folder once it is gone: the host would make it again for the
-        // next test's device id.
-        host().setDataDirectory(testsupport::idleFolder());
-        engine::FileUtils::getInstance().setWritablePath(testsupport::idleFolder());
+        // next test's device id, and the cloud client for a later save of the profile.
+        const std::string idle = testsupport::idleFolder();
+        host().setDataDirectory(idle);
+        engine::FileUtils::getInstance().setWritablePath(idle);
+        store().setFile(idle + "/UserDefault.json");
+        store().setStringForKey("CloudDatabaseUrl", "file://" + idle + "/cloud.json");
+        Database::getInstance()->initSDKBox();
     }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
