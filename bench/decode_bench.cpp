@@ -1,7 +1,8 @@
-// The time to decode every picture the art manifest lists (the generated PNGs in Resources/) and
-// upload it to a renderer; on SDL's software renderer so it runs in CI (target: under 300 ms for
-// the whole set). Two ways: one picture after the other on the main thread, and the texture
-// cache's preload (addImages), which the splash screen uses.
+// The time to decode every picture the art manifest lists (the generated PNGs in Resources/): the
+// decoding alone, one after the other on one thread, which must stay well within the splash
+// screen's second; and with the upload to a renderer, on SDL's software renderer so it runs in CI
+// (target: under 300 ms for the whole set), one picture after the other on the main thread and
+// through the texture cache's preload (addImages), which the splash screen uses.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +46,23 @@ Fixture& fixture() {
     static Fixture* f = new Fixture();
     return *f;
 }
+
+// The decoding alone, as CPU time of this thread (the splash screen's budget is one second).
+void BM_DecodeEveryPicture(benchmark::State& state) {
+    Fixture& f = fixture();
+    size_t decoded = 0;
+    for (auto _ : state) {
+        decoded = 0;
+        for (const std::string& path : f.paths) {
+            Image image;
+            if (decodeImageFile(path, image)) ++decoded;
+            benchmark::DoNotOptimize(image.pixels.data());
+        }
+    }
+    state.counters["pictures"] = double(decoded);
+    if (decoded == 0) state.SkipWithError("no picture decoded: build the resources target first");
+}
+BENCHMARK(BM_DecodeEveryPicture)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_DecodeAndUploadEveryPicture(benchmark::State& state) {
     Fixture& f = fixture();

@@ -19,8 +19,11 @@ namespace fuzzsupport {
 
 const std::string& scratchDir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/ludo-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // In $TMPDIR when set: scripts/fuzz.sh gives the run a folder of its own and removes it.
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "ludo-fuzz-XXXXXX").string();
+        if (ec) pattern = "/tmp/ludo-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         if (!made) std::abort();
         std::string path = std::string(made) + "/";
         static std::string removeAtExit = path;

@@ -26,6 +26,11 @@ findings=$build/findings
 work=$build/fuzz-run
 rm -rf "$work"
 mkdir -p "$findings" "$work"
+# The targets' scratch folders go into a temporary folder of this run's own, removed however the
+# run ends (a finding, an interrupt or a target that never got to clean up after itself).
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ludo-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()

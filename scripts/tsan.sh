@@ -13,6 +13,11 @@ if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
 cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j"$(nproc)" --target platform_tests game_tests server_tests
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The tests' folders go into a temporary folder of this run's own, removed however the run ends
+# (a report ends a program before its tests clean up).
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ludo-tsan-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 # halt_on_error: the first report ends the program with a failure; second_deadlock_stack for
 # readable lock reports.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

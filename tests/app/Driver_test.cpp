@@ -20,6 +20,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/support/TempDir.h"
 
 using namespace engine;
 
@@ -248,8 +249,9 @@ TEST(DriverStdin, ClosingTheSourceStopsItsReaderWhileInputStaysOpen) {
 // The real program, headless, fed on standard input: it must answer every command and never
 // crash on a bad one.
 TEST(DriverEndToEnd, HeadlessProgramRunsAScriptFromStandardInput) {
-    char dir[] = "/tmp/ludo-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const testsupport::TempDir tmp("ludo-driver");
+    ASSERT_FALSE(tmp.path().empty());
+    const char* dir = tmp.path().c_str();
     const std::string script = std::string(dir) + "/script.txt";
     std::ofstream(script) << "wait 2\nnonsense here\ndump " << dir << "/dump.json\nquit\n";
     const std::string cmd = std::string("cd ") + dir + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --data-dir " + dir +
@@ -266,15 +268,14 @@ TEST(DriverEndToEnd, HeadlessProgramRunsAScriptFromStandardInput) {
     std::stringstream errText;
     errText << errFile.rdbuf();
     EXPECT_NE(errText.str().find("script:2: unknown command 'nonsense'"), std::string::npos);
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 // The game itself, headless as CI runs it: it launches into its first scene, finds every
 // picture it asks for, and writes a screenshot without a display.
 TEST(DriverEndToEnd, HeadlessGameLaunchesFindsItsPicturesAndTakesAScreenshot) {
-    char dir[] = "/tmp/ludo-game-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    const testsupport::TempDir tmp("ludo-game");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string d = tmp.path();
     std::ofstream(d + "/script.txt") << "wait 2\nscreenshot " << d << "/shot.png\ndump " << d << "/dump.json\nquit\n";
     const std::string cmd = "cd " + d + " && " + LUDO_BINARY_DIR + "/app/ludo --headless --seed 7 --data-dir " + d +
                             "/data --script script.txt > out.txt 2> err.txt";
@@ -292,7 +293,6 @@ TEST(DriverEndToEnd, HeadlessGameLaunchesFindsItsPicturesAndTakesAScreenshot) {
     ASSERT_TRUE(picojson::parse(v, dump.str()).empty());
     EXPECT_EQ(v.get("scenes").get<int64_t>(), 1);
     EXPECT_FALSE(v.get("layer").get<std::string>().empty());
-    std::system(("rm -rf " + d).c_str());
 }
 
 // The box centre of the first shown node whose text is `text`, in window pixels.
@@ -322,9 +322,9 @@ picojson::value readDump(const std::string& path) {
 // answers: "No" takes it away, and "Yes" (here from the host's side) ends the program. The
 // player has played before, so no first-time popup stands in the way.
 TEST(DriverEndToEnd, BackKeyAsksToLeaveNoStaysYesEndsTheGame) {
-    char dir[] = "/tmp/ludo-exit-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    const testsupport::TempDir tmp("ludo-exit");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string d = tmp.path();
     std::system(("mkdir -p " + d + "/data").c_str());
     std::ofstream(d + "/data/UserDefault.json")
         << R"({"format": "ludo-settings", "values": {"isGameLaunchFirstTime": {"type": "bool", "value": true},)"
@@ -344,7 +344,6 @@ TEST(DriverEndToEnd, BackKeyAsksToLeaveNoStaysYesEndsTheGame) {
     double ignored = 0;
     EXPECT_FALSE(findText(readDump(d + "/stayed.json").get("root"), "No", ignored, ignored));
     EXPECT_FALSE(std::ifstream(d + "/late.json").good());  // the game had ended before this dump
-    std::system(("rm -rf " + d).c_str());
 }
 
 }  // namespace

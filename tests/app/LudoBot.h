@@ -2,6 +2,7 @@
 // dumps and of the settings file it leaves: for the driver tests that play the game end to end.
 #pragma once
 #include "LudoProcess.h"
+#include "engine/support/TempDir.h"
 
 #include <picojson.h>
 #include <unistd.h>
@@ -42,15 +43,11 @@ inline int storedInt(const Json& values, const std::string& key) {
 class GameDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/ludo-bot-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        root_ = dir;
+        ASSERT_FALSE(tmp_.path().empty());
+        root_ = tmp_.path();
         dataDir_ = root_ + "/data";
     }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { game_.reset(); }
 
     void start(int seed) {
         game_ = std::make_unique<LudoProcess>(dataDir_, seed);
@@ -127,6 +124,7 @@ protected:
         return storedValues(dataDir_);
     }
 
+    testsupport::TempDir tmp_{"ludo-bot"};  // removed after the game has ended
     std::string root_, dataDir_;
     std::unique_ptr<LudoProcess> game_;
 };

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "engine/support/TempDir.h"
 
 namespace {
 
 TEST(NoAudioDevice, TheWindowSaysSoInOneLine) {
     if (std::filesystem::exists("/dev/snd/controlC0")) GTEST_SKIP() << "this machine has a sound card";
-    char dir[] = "/tmp/ludo-noaudio-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string root = dir;
+    const testsupport::TempDir tmp("ludo-noaudio");
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string root = tmp.path();
     std::ofstream(root + "/script.txt") << "wait 1\nquit\n";
     // The window on the dummy video driver; the audio driver left to the machine, as a player's is.
     const std::string command = "env -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR -u PULSE_SERVER -u AUDIODEV "
@@ -37,7 +38,6 @@ TEST(NoAudioDevice, TheWindowSaysSoInOneLine) {
     EXPECT_EQ(pclose(out), 0) << all;
     EXPECT_EQ(noDevice, 1) << all;
     EXPECT_EQ(libraryLines, 0) << all;
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

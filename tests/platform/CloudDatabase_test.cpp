@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/support/Frames.h"
+#include "engine/support/TempDir.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,11 +36,8 @@ protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         engine::Clock::getInstance().useVirtual(1'700'000'000'000);
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name) if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("clouddb_test_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         url_ = storeUrl();
         app_ = cdb::App::create({"test-app", "secret-key-never-logged", url_, "", ""});
         a_ = cdb::Database::createClient(app_, url_);
@@ -47,7 +45,6 @@ protected:
     }
     void TearDown() override {
         frames(2);
-        std::filesystem::remove_all(dir_);
     }
     cdb::DataSnapshot readOn(cdb::Database& db, const std::string& path) {
         auto f = db.getReference(path).getValue();
@@ -56,6 +53,7 @@ protected:
         return f.result() ? *f.result() : cdb::DataSnapshot();
     }
 
+    testsupport::TempDir tmp_{"ludo-clouddb"};
     std::filesystem::path dir_;
     std::string url_;
     cdb::App* app_ = nullptr;

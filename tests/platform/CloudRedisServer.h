@@ -6,26 +6,28 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/support/Frames.h"
 #include "engine/support/TempDir.h"
+#include "platform/RedisProcess.h"
 #include "platform/clouddb/CloudDatabase.h"
 #include "platform/clouddb/RedisLink.h"
 
 namespace testsupport {
 
-// Frames until a cloud operation completes, with real time between them for a server's answer.
+// Frames until a cloud operation completes, with real time between them for a server's answer,
+// for at most `timeoutMs` of real time.
 template <typename T>
-bool waitFor(const platform::clouddb::Future<T>& f, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && f.status() == platform::clouddb::FutureStatus::Pending; ++i) {
+bool waitFor(const platform::clouddb::Future<T>& f, int timeoutMs = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (f.status() == platform::clouddb::FutureStatus::Pending && std::chrono::steady_clock::now() < deadline) {
         frames(1);
         if (f.status() == platform::clouddb::FutureStatus::Pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -40,53 +42,43 @@ public:
         bool tcp = false;         // also listen on a free loopback port
     };
     CloudRedisServer() : CloudRedisServer(Options()) {}
+    // A server that does not come up fails the test at once and says why: the constructor
+    // throws, and gtest reports the message.
     explicit CloudRedisServer(Options options) : options_(std::move(options)) {
+        if (dir_.path().empty()) throw std::runtime_error("no temporary folder for the test's redis-server");
         socket_ = dir_.file("redis.sock");
         if (options_.tcp) port_ = freePort();
-        start();
+        if (!start()) {
+            kill();
+            throw std::runtime_error(error_);
+        }
     }
     ~CloudRedisServer() { kill(); }
     CloudRedisServer(const CloudRedisServer&) = delete;
     CloudRedisServer& operator=(const CloudRedisServer&) = delete;
 
-    // False when the server does not answer within two seconds.
+    // Starts the server (again, on the same folder); false, with error() saying why, when it does
+    // not answer.
     bool start() {
-        std::vector<std::string> args = {"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                         "--unixsocket", socket_, "--save", "",
-                                         "--dir", dir_.path(), "--logfile", dir_.file("redis.log")};
-        if (options_.appendOnly) {
-            for (const char* a : {"--appendonly", "yes", "--appendfsync", "always"}) args.emplace_back(a);
-        } else {
-            for (const char* a : {"--appendonly", "no"}) args.emplace_back(a);
+        if (!pid_) {
+            std::vector<std::string> args = {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--unixsocket", socket_,
+                                             "--save", "", "--dir", dir_.path(), "--logfile", dir_.file("redis.log")};
+            if (options_.appendOnly) {
+                for (const char* a : {"--appendonly", "yes", "--appendfsync", "always"}) args.emplace_back(a);
+            } else {
+                for (const char* a : {"--appendonly", "no"}) args.emplace_back(a);
+            }
+            if (!options_.password.empty()) {
+                args.emplace_back("--requirepass");
+                args.push_back(options_.password);
+            }
+            pid_ = spawnRedisServer(args, error_);
         }
-        if (!options_.password.empty()) {
-            args.emplace_back("--requirepass");
-            args.push_back(options_.password);
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // dies with the test, even a crashed one
-            ::execvp("redis-server", argv.data());
-            ::_exit(127);
-        }
-        if (pid_ < 0) pid_ = 0;
-        for (int i = 0; i < 100 && pid_; ++i) {
-            if (ready()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return pid_ && waitForRedisServer(pid_, [this] { return ready(); }, dir_.file("redis.log"), error_);
     }
+    const std::string& error() const { return error_; }
     // Gone at once, as in a crash or a power cut of the server.
-    void kill() {
-        if (!pid_) return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = 0;
-    }
+    void kill() { killRedisServer(pid_); }
     // Stopped and continued: connections stay open and nothing answers meanwhile.
     void pause() { if (pid_) ::kill(pid_, SIGSTOP); }
     void resume() { if (pid_) ::kill(pid_, SIGCONT); }
@@ -137,6 +129,7 @@ private:
     TempDir dir_;
     std::string socket_;
     pid_t pid_ = 0;
+    std::string error_;
 };
 
 }  // namespace testsupport

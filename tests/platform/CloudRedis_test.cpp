@@ -139,7 +139,7 @@ TEST_F(CloudRedisTest, UnreachableStalledOrRestartedServersFailTheOperationAndTh
     server.pause();
     const auto start = std::chrono::steady_clock::now();
     auto stalled = push(*db, "user_1", 2);
-    ASSERT_TRUE(waitFor(stalled, 4000));
+    ASSERT_TRUE(waitFor(stalled));
     EXPECT_EQ(stalled.error(), cdb::Error::Disconnected);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(cdb::RedisBackend::kCommandTimeoutMs - 100));
     server.resume();
@@ -153,7 +153,7 @@ TEST_F(CloudRedisTest, UnreachableStalledOrRestartedServersFailTheOperationAndTh
     auto down = push(*db, "user_1", 4);
     ASSERT_TRUE(waitFor(down));
     EXPECT_EQ(down.error(), cdb::Error::Disconnected);
-    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.start()) << server.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(cdb::RedisBackend::kRetryPauseMs));
     auto back = push(*db, "user_1", 5);
     ASSERT_TRUE(waitFor(back));
@@ -263,7 +263,7 @@ TEST_F(CloudRedisTest, EveryPushAcknowledgedBeforeAKillSurvivesTheRestart) {
     ASSERT_TRUE(failed) << "the server was never killed";
     ASSERT_GE(acks.load(), 150);
 
-    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(server.start()) << server.error();
     auto after = client(server.url());
     auto users = after->getReference("users").getValue();
     ASSERT_TRUE(waitFor(users) && users.result()) << users.errorMessage();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/scene/Director.h"
+#include "engine/support/TempDir.h"
 
 using platform::host::HostActivity;
 using platform::host::HostUiEvent;
@@ -20,19 +21,17 @@ protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
         host().reset();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("host_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         host().setDataDirectory(dir_.string());
     }
     void TearDown() override {
         frame();
         host().reset();
-        std::filesystem::remove_all(dir_);
+        host().setDataDirectory("");  // the folder goes with the test
     }
     static HostActivity& host() { return HostActivity::getInstance(); }
+    testsupport::TempDir tmp_{"ludo-host"};
     std::filesystem::path dir_;
 };
 

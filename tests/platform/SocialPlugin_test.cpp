@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/support/Frames.h"
+#include "engine/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,10 +46,8 @@ protected:
     void SetUp() override {
         engine::Clock::getInstance().useVirtual(1'700'000'000'000);
         engine::Director::getInstance()->reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("social_plugin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(tmp.path().empty());
+        dir = tmp.path();
         plugin().reset();
         plugin().setFixturePath((dir / "social_account.json").string());
         plugin().setListener(&recorder);
@@ -58,11 +57,11 @@ protected:
         plugin().reset();
         engine::Director::getInstance()->reset();
         engine::Clock::getInstance().useSystem();
-        std::filesystem::remove_all(dir);
     }
     static SocialPlugin& plugin() { return SocialPlugin::getInstance(); }
     void writeFixture(const std::string& text) { std::ofstream(dir / "social_account.json") << text; }
     static void frames(int n) { testsupport::frames(n); }
+    testsupport::TempDir tmp{"ludo-social"};
     std::filesystem::path dir;
     Recorder recorder;
 };

@@ -110,13 +110,8 @@ public:
     Match(int seed, Trouble trouble, bool verbose)
         : rng_(uint32_t(seed) * 2654435761u + 17u), trouble_(trouble), verbose_(verbose) {
         out_.seed = seed;
-        char dir[] = "/tmp/ludo-soak-XXXXXX";
-        if (mkdtemp(dir)) root_ = dir;
     }
-    ~Match() {
-        devices_.clear();
-        if (!root_.empty()) std::filesystem::remove_all(root_);
-    }
+    ~Match() { devices_.clear(); }
 
     Outcome play() {
         const auto start = std::chrono::steady_clock::now();
@@ -417,7 +412,8 @@ private:
     Trouble trouble_;
     bool verbose_;
     Outcome out_;
-    std::string root_;
+    testsupport::TempDir dir_{"ludo-soak"};  // removed after everything that writes into it
+    std::string root_ = dir_.path();
     testsupport::RedisServer server_;
     std::unique_ptr<onlinetest::GatewayProcess> gateway_;
     std::unique_ptr<ludotest::NetworkLink> witnessLink_;

@@ -1,14 +1,11 @@
 // What the build's art generator wrote: every manifest entry is in Resources/
-// with the manifest's size, the pictures decode quickly enough for the
-// splash screen's one-frame preload, and the boards are drawn where the
-// geometry tables put the tokens.
+// with the manifest's size, every picture decodes, and the boards are drawn
+// where the geometry tables put the tokens.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +20,6 @@ namespace bg = board_geometry;
 using artgen::ManifestItem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSanitizerSlowdown = 3.0;  // its allocator and interceptors slow every decode
-#else
-constexpr double kSanitizerSlowdown = 1.0;
-#endif
 
 const fs::path kResources = LUDO_BINARY_DIR "/Resources";
 
@@ -162,33 +153,22 @@ TEST(GeneratedResources, EveryManifestEntryIsWrittenWithItsSize) {
     }
 }
 
-TEST(GeneratedResources, AllPicturesDecodeWithinTheSplashScreensSecond) {
-    // The splash screen decodes and uploads every picture within about one
-    // second. Decoding takes a quarter of that on an idle machine; the bound
-    // is the whole second, counted in this thread's CPU time so that a test
-    // machine busy with other tests does not fail it, while a picture set
-    // grown several times over does.
+TEST(GeneratedResources, EveryPictureDecodes) {
+    // The splash screen preloads every picture; how long that takes is decode_bench's to measure.
     std::vector<artgen::ManifestEntry> entries;
     IMG_Init(IMG_INIT_PNG);
-    const auto threadMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-    };
-    double totalMs = 0;
     int pictures = 0;
     for (const ManifestItem& item : manifestItems(entries)) {
         if (item.entry->kind != "picture") continue;
         const std::string path = (kResources / item.name).string();
-        const double start = threadMs();
         SDL_Surface* s = IMG_Load(path.c_str());
-        totalMs += threadMs() - start;
         ASSERT_NE(s, nullptr) << item.name << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, item.entry->width) << item.name;
+        EXPECT_EQ(s->h, item.entry->height) << item.name;
         SDL_FreeSurface(s);
         ++pictures;
     }
-    std::printf("decoded %d pictures in %.1f ms\n", pictures, totalMs);
-    EXPECT_LT(totalMs, 1000.0 * kSanitizerSlowdown);
+    EXPECT_GT(pictures, 0);
 }
 
 TEST(BoardPictures, EveryPlaceATokenCanStandIsADrawnSquareOfItsColour) {

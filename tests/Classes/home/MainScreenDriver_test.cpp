@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "engine/support/TempDir.h"
 
 namespace {
 
@@ -60,11 +61,9 @@ struct Dump {
 class HomeDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/ludo-home-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs the program on this test's data folder; `dumps` are written as <dir>/<name>.json by
     // "dump NAME" lines of the script. Returns everything it printed.
@@ -95,6 +94,7 @@ protected:
         play("wait 1.7\ntap " + first.where("playAsGuest.png") + "\nwait 0.5");
     }
 
+    testsupport::TempDir tmp_{"ludo-home"};
     std::string dir_;
 };
 

@@ -114,19 +114,24 @@ TEST_F(CommanBridgeTest, WithoutAMailProgramTheStorePageOpensAndTheChoiceIsRecor
 TEST_F(CommanBridgeTest, LinksNeverHoldTheFrameAndTheFallbackWaitsForTheAnswer) {
     testsupport::TempDir bin;
     const std::string opener = bin.file("xdg-open");
+    // The mail opener runs until the test lets it go (or a minute has passed): a frame that waited
+    // for it would find it finished.
+    const std::string release = bin.file("release"), finished = bin.file("finished");
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << bin.file("opened") << "'\n"
-                          << "case \"$1\" in mailto:*) /bin/sleep 0.5; exit 4;; esac\nexit 0\n";
+                          << "case \"$1\" in mailto:*) i=0; while [ ! -e '" << release << "' ] && [ $i -lt 6000 ]; do "
+                          << "/bin/sleep 0.01; i=$((i+1)); done; : > '" << finished << "'; exit 4;; esac\nexit 0\n";
     ::chmod(opener.c_str(), 0755);
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", bin.path().c_str(), 1);
     engine::setUrlOpenerMode(engine::UrlOpenerMode::System);
 
-    const auto start = std::chrono::steady_clock::now();
     bridge()->contactUs();
     frames(1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(finished)) << "the frame waited for the opener";
     EXPECT_FALSE(store().hasKey("isReviewCancle"));
-    for (int i = 0; i < 400 && !store().hasKey("isReviewCancle"); ++i) {
+    std::ofstream(release) << "go\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!store().hasKey("isReviewCancle") && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         frames(1);
     }

@@ -141,7 +141,7 @@ TEST_P(DatabaseStoreTest, AFirstLaunchWithTheCloudDownPlaysOnAndTheNextSaveRegis
     EXPECT_EQ(store().getIntegerForKey("Coin"), 500);
 
     if (GetParam() == Store::Redis) {
-        ASSERT_TRUE(server_.start());
+        ASSERT_TRUE(server_.start()) << server_.error();
         std::this_thread::sleep_for(std::chrono::milliseconds(platform::clouddb::RedisBackend::kRetryPauseMs));
     } else {
         cloud().goOnline();

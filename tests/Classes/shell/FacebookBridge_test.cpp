@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "shell/Database.h"
 #include "shell/GameApp.h"
 #include "shell/GameGlobals.h"
 #include "shell/ShellHooks.h"
@@ -22,6 +23,7 @@
 #include "engine/base/SettingsStore.h"
 #include "engine/support/TempDir.h"
 #include "engine/support/TestHttpServer.h"
+#include "platform/host/HostActivity.h"
 #include "platform/social/SocialPlugin.h"
 
 using platform::social::SocialOutcome;
@@ -50,6 +52,11 @@ protected:
         engine::FileUtils::getInstance().addSearchPath(dir_.file("res"), true);
         engine::FileUtils::getInstance().setWritablePath(dir_.path());
         engine::SettingsStore::getInstance().setFile(dir_.file("UserDefault.json"));
+        // A picture that arrives saves the profile: to this test's own empty cloud and host folder,
+        // not to whatever an earlier test of this program left the cloud client and host pointing at.
+        platform::host::HostActivity::getInstance().reset();
+        platform::host::HostActivity::getInstance().setDataDirectory(dir_.path() + "/");
+        Database::getInstance()->initSDKBox();
         FacebookBridge::destroyInstance();
         SocialPlugin::getInstance().reset();
         registerFacebookBridgeHooks();
@@ -66,6 +73,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
         engine::FileUtils::getInstance().setWritablePath(savedWritable_);
+        platform::host::HostActivity::getInstance().setDataDirectory(testsupport::idleFolder());
         resetGameGlobals();
     }
 

@@ -56,6 +56,13 @@ TEST(CoinGainTest, GainsStopAtTheLargestCountTheProfileHolds) {
         {INT_MAX, 0, INT_MAX},
         {2'140'000'000, 28'000'000, INT_MAX},  // the top online prize
         {2'000'000'000, 2'000'000'000, INT_MAX},
+        // A negative gain stops at the smallest count the same way.
+        {500, -100, 400},
+        {INT_MIN + 100, -99, INT_MIN + 1},
+        {INT_MIN + 100, -100, INT_MIN},
+        {INT_MIN + 100, -101, INT_MIN},
+        {INT_MIN, -1, INT_MIN},
+        {-2'000'000'000, -2'000'000'000, INT_MIN},
     };
     for (const CoinGainCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.coins) + " + " + std::to_string(c.gain));

@@ -3,9 +3,11 @@
 // restartApp() ends the process's game state the way a restart would and keeps the folder.
 #pragma once
 #include "engine/support/Frames.h"
+#include "engine/support/TempDir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -49,12 +51,8 @@ inline engine::SettingsStore& store() { return engine::SettingsStore::getInstanc
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("shell_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
+        ASSERT_FALSE(tempRoot_.path().empty()) << "no temporary folder for the test";
+        root_ = tempRoot_.path();
         cloudFile_ = (root_ / "cloud.json").string();
         // The placeholder picture, found before whatever the build's resources hold.
         resources_ = root_ / "res";
@@ -73,13 +71,23 @@ protected:
 
     void TearDown() override {
         frames(10);  // lets the cloud conversation of this test finish on its own file
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Database::getInstance()->cloud() && Database::getInstance()->cloud()->pendingOperations() > 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            frames(1);
         engine::Director::getInstance()->reset();
         GameApp::destroyApplication();
         shellHooks() = ShellHooks();
         host().reset();
         engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
-        store().waitForWrites();  // the settings writer may still be saving into the folder
-        std::filesystem::remove_all(root_);
+        // Nothing may write into the folder once it is gone: the host would make it again for the
+        // next test's device id, and the cloud client for a later save of the profile.
+        const std::string idle = testsupport::idleFolder();
+        host().setDataDirectory(idle);
+        engine::FileUtils::getInstance().setWritablePath(idle);
+        store().setFile(idle + "/UserDefault.json");
+        store().setStringForKey("CloudDatabaseUrl", "file://" + idle + "/cloud.json");
+        Database::getInstance()->initSDKBox();
     }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -155,6 +163,7 @@ protected:
         EXPECT_NE(f.result(), nullptr);
     }
 
+    testsupport::TempDir tempRoot_{"ludo-shell"};  // removed after TearDown, also when a test fails
     std::filesystem::path root_;
     std::string dataDir_;
     std::string cloudFile_;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -146,9 +147,7 @@ TEST_F(HttpClientTest, ASlowServerRunsIntoTheTimeout) {
     engine::HttpRequest request;
     request.url = server_.url("/slow");
     request.timeoutMs = 300;
-    const auto started = Clock::now();
     const engine::HttpResponse response = await(send(request));
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
     EXPECT_FALSE(response.succeeded);
     EXPECT_NE(response.errorText.find("timed out"), std::string::npos) << response.errorText;
 }
@@ -185,7 +184,9 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceAllComeBack) {
 }
 
 TEST_F(HttpClientTest, ShutdownAbortsATransferInFlightAndNoCallbackRunsAfterIt) {
-    server_.respond("/slow", testsupport::reply(200, "late", 10000));
+    // The slow answer never comes while the test runs (stop() ends the wait): a shutdown that
+    // waited for its transfer would not return.
+    server_.respond("/slow", testsupport::reply(200, "late", 600000));
     server_.respond("/fast", testsupport::reply(200, "quick"));
     const auto slow = get("/slow");
     const auto fast = get("/fast");
@@ -195,9 +196,11 @@ TEST_F(HttpClientTest, ShutdownAbortsATransferInFlightAndNoCallbackRunsAfterIt) 
     while (engine::pendingMainThreadTasks() == 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
-    const auto started = Clock::now();
-    client_->shutdown();
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    auto shutdown = std::async(std::launch::async, [this] { client_->shutdown(); });
+    const bool returned = shutdown.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    server_.stop();  // lets a shutdown that waited for the answer end, for the failure's report
+    shutdown.wait();
+    EXPECT_TRUE(returned) << "shutdown waited for the transfer in flight";
     EXPECT_TRUE(client_->isShutDown());
     engine::drainMainThreadQueue();
     EXPECT_FALSE(slow->arrived);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -116,14 +117,19 @@ TEST_F(SystemOpenerTest, AnOpenerThatFailsOrIsMissingAnswersFalse) {
 }
 
 TEST_F(SystemOpenerTest, TheCallerNeverWaitsForTheOpener) {
-    installOpener(3, "/bin/sleep 1\n");
-    const auto start = std::chrono::steady_clock::now();
+    // The opener runs until the test lets it go (or a minute has passed): a caller that waited for
+    // it would find it finished.
+    const std::string release = bin_.file("release"), finished = bin_.file("finished");
+    const std::string waitForRelease = "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 6000 ]; do /bin/sleep 0.01; i=$((i+1)); done\n" +
+                                       ": > '" + finished + "'\n";
+    installOpener(3, waitForRelease.c_str());
     auto outcome = std::make_shared<int>(-1);
     EXPECT_TRUE(engine::openURL("mailto:someone@example.com", [outcome](bool opened) { *outcome = opened; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(std::filesystem::exists(finished)) << "the caller waited for the opener";
     engine::drainMainThreadQueue();
     EXPECT_EQ(*outcome, -1);  // the outcome comes on a later frame
-    const auto deadline = start + std::chrono::seconds(10);
+    std::ofstream(release) << "go\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (*outcome < 0 && std::chrono::steady_clock::now() < deadline) {
         engine::drainMainThreadQueue();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -137,7 +137,7 @@ TEST_F(SdlWindowAppTest, TheLoopRunsFramesOfRealTimeCappedAndPacedAtTheInterval)
     float paced = 0;
     for (size_t i = 5; i < dts.size(); ++i) paced += dts[i] / float(dts.size() - 5);
     EXPECT_GE(paced, 0.015f);
-    EXPECT_LT(paced, sdl::SdlWindowApp::kMaxFrameSeconds);
+    for (float dt : dts) EXPECT_LE(dt, sdl::SdlWindowApp::kMaxFrameSeconds);
     EXPECT_GE(director_->getTotalFrames(), 11u);
 }
 

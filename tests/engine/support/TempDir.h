@@ -1,4 +1,6 @@
-// A fresh folder under /tmp for one test, removed with everything in it when the test ends.
+// A fresh folder in the temporary folder ($TMPDIR, else /tmp) for one test or fixture, removed
+// with everything in it when it goes, also when the test fails. Every test's scratch folder is
+// one of these, so a run leaves nothing behind.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +13,11 @@ namespace testsupport {
 
 class TempDir {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/ludo-test-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+    explicit TempDir(const std::string& prefix = "ludo-test") {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+        if (ec) pattern = "/tmp/" + prefix + "-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         path_ = made ? made : "";
     }
     ~TempDir() {
@@ -25,11 +29,20 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    // Empty when no folder could be made.
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
 };
+
+// Where a fixture points the data folders when its own goes: a folder for the whole test program,
+// removed as it ends, so that a late write never makes a removed test folder again.
+inline const std::string& idleFolder() {
+    engine::SettingsStore::getInstance();  // made first, so it is still there when the folder goes
+    static const TempDir dir("ludo-idle");
+    return dir.path();
+}
 
 }  // namespace testsupport

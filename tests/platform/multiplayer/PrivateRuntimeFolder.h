@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/support/TempDir.h"
 #include "platform/multiplayer/RedisConnection.h"
 
 namespace testsupport {
@@ -31,17 +32,12 @@ public:
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         hadOld_ = old != nullptr;
         if (old) old_ = old;
-        char pattern[] = "/tmp/ludo-rt-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path_ = made ? made : "";
         if (!path_.empty()) ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
     }
     ~PrivateRuntimeFolder() {
         stopServer();
         if (hadOld_) ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
         else ::unsetenv("XDG_RUNTIME_DIR");
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
     PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
@@ -88,7 +84,8 @@ public:
     }
 
 private:
-    std::string path_;
+    TempDir dir_{"ludo-rt"};
+    std::string path_ = dir_.path();
     std::string old_;
     bool hadOld_ = false;
 };

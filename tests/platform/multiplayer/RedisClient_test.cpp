@@ -93,7 +93,7 @@ TEST_F(RedisClientTest, ConnectingAgainWhileTheReaderRetriesTheServer) {
         ASSERT_TRUE(until([&] { return a.client->getState() == ClientState::Disconnected; }));
         a.client->connect(a.userId, "Android");
         ASSERT_TRUE(until([&] { return a.client->getState() == ClientState::Disconnected; }));
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(server.start()) << server.error();
         a.recorder.connected = false;
         ASSERT_TRUE(connect(a));
         ASSERT_EQ(join(a, [&] { a.client->opCreateRoom("retry" + std::to_string(round), options(2)); }), 0);

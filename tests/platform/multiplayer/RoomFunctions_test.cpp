@@ -142,6 +142,9 @@ TEST_F(RoomFunctionsTest, HostileCallsAreRefusedAndLeaveNoKeyBehind) {
         {"props with 129 fields", "ludo_props", {v}, manyProps},
         {"props of an unknown target", "ludo_props", {v}, {"1", "$1", "5", "x", "k", "i1"}},
         {"props with no arguments", "ludo_props", {v}, {}},
+        {"props of the room with a 257-byte key", "ludo_props", {v}, {"1", "$1", "5", "r", std::string(257, 'k'), "i1"}},
+        {"props of a member with a 257-byte key", "ludo_props", {v}, {"1", "$1", "5", "p", std::string(257, 'k'), "i1"}},
+        {"props with an empty key", "ludo_props", {v}, {"1", "$1", "5", "r", "", "i1"}},
         {"attr by a member that is not the master", "ludo_attr", {v}, {"2", "$2", "5", "open", "0"}},
         {"attr as \"2:p:1\"", "ludo_attr", {v}, {"2:p:1", "$2", "5", "open", "0"}},
         {"attr with no arguments", "ludo_attr", {v}, {}},
@@ -193,6 +196,17 @@ TEST_F(RoomFunctionsTest, PropertyBudgetsOfARoomAndOfAMemberHold) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(write("p", "mine" + std::to_string(i)).text(), "OK");
     EXPECT_EQ(write("p", "mine2").str.substr(0, 8), "TOOLARGE");
     EXPECT_EQ(server.command({"HLEN", roomKey("v") + ":rp"}).integer, 4);
+}
+
+TEST_F(RoomFunctionsTest, PropertyKeysOfUpTo256BytesAreTaken) {
+    const std::string key(256, 'k');
+    int seq = 10;
+    for (const char* target : {"r", "p"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(fcall("ludo_props", {roomKey("v")}, {"1", secret1, std::to_string(++seq), target, key, "i1"}).text(), "OK");
+    }
+    EXPECT_EQ(server.command({"HGET", roomKey("v") + ":rp", key}).str, "i1");
+    EXPECT_EQ(server.command({"HGET", roomKey("v") + ":pp:1", key}).str, "i1");
 }
 
 TEST_F(RoomFunctionsTest, TheLobbyListsOpenRoomsOnlyAndDropsThoseThatWent) {
