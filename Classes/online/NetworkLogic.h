@@ -146,6 +146,8 @@ public:
     // Writes players[nr] when nr is a seat 1..4; anything else is refused with a log line.
     bool setPlayerRecord(int nr, const PlayerInfo& info);
     void setPlayersPlayInformation(const std::vector<PlayerPlayInfo>& list);
+    // The local seat's own standing, which the room keeps from no other member while it is here.
+    void setSeatStanding(int seat, int lives, bool livesOut, bool playing);
     std::vector<PlayerPlayInfo> getPlayersPlayInformation();
     void setPlayerEventCompleted(int seat, bool done);
     void setPlayerEvent_nextPlayerCompleted(int seat, bool done);
