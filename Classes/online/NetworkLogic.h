@@ -190,6 +190,9 @@ public:
     int currentPlayerNr = 0;
     int prvPlayerNr = 0;
     int actCount = 0;  // the acts the published board has seen ("actCount")
+    // Acts the room refused because their seat's own player is here: the board raises them again
+    // when it still has to act for that seat.
+    int actsRefused = 0;
     std::deque<FloatPairEvent> floatPairEvents;
     std::deque<std::pair<std::string, std::string>> textPairEvents;
     // (sender number, text 1, text 2) of the test scene's greeting and answer.

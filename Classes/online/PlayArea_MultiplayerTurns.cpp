@@ -41,6 +41,13 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
 
 void PlayArea_Multiplayer::applyReceivedEvents() {
     NetworkLogic* net = NetworkLogic::getInstance();
+    if (net->actsRefused > 0) {
+        // The room kept nothing of an act raised here for a seat whose player it still counts as
+        // present: the time-out's retry may raise it again once the room lets this device act.
+        net->actsRefused = 0;
+        if (claimedAct > actsApplied) claimedAct = actsApplied;
+        if (claimedMove == actsApplied) claimedMove = 0;
+    }
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
         if (e.act <= actsApplied) {
