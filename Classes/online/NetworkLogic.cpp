@@ -286,7 +286,10 @@ void NetworkLogic::onConnectionError(int code) {
 
 void NetworkLogic::onClientError(int code) { logLine(1, "code: %d", code); }
 void NetworkLogic::onWarning(int code) { logLine(2, "code: %d", code); }
-void NetworkLogic::onServerError(int code) { logLine(1, "code: %d", code); }
+void NetworkLogic::onServerError(int code) {
+    logLine(1, "code: %d", code);
+    if (code == platform::multiplayer::kErrorNotYourSeat) ++actsRefused;
+}
 
 void NetworkLogic::onPlayerJoined(int, const std::vector<int>&, const Player& player) {
     logLine(3, "%s joined the game", player.name.c_str());

@@ -146,6 +146,8 @@ public:
     // Writes players[nr] when nr is a seat 1..4; anything else is refused with a log line.
     bool setPlayerRecord(int nr, const PlayerInfo& info);
     void setPlayersPlayInformation(const std::vector<PlayerPlayInfo>& list);
+    // The local seat's own standing, which the room keeps from no other member while it is here.
+    void setSeatStanding(int seat, int lives, bool livesOut, bool playing);
     std::vector<PlayerPlayInfo> getPlayersPlayInformation();
     void setPlayerEventCompleted(int seat, bool done);
     void setPlayerEvent_nextPlayerCompleted(int seat, bool done);
@@ -188,6 +190,9 @@ public:
     int currentPlayerNr = 0;
     int prvPlayerNr = 0;
     int actCount = 0;  // the acts the published board has seen ("actCount")
+    // Acts the room refused because their seat's own player is here: the board raises them again
+    // when it still has to act for that seat.
+    int actsRefused = 0;
     std::deque<FloatPairEvent> floatPairEvents;
     std::deque<std::pair<std::string, std::string>> textPairEvents;
     // (sender number, text 1, text 2) of the test scene's greeting and answer.

@@ -185,4 +185,5 @@ void NetworkLogic::clearReceivedEvents() {
     textTripleEvents1.clear();
     textTripleEvents2.clear();
     for (bool& removed : seatRemoved_) removed = false;
+    actsRefused = 0;
 }

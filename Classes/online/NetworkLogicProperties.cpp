@@ -135,6 +135,13 @@ void NetworkLogic::setPlayersPlayInformation(const std::vector<PlayerPlayInfo>& 
     client_->addRoomProperties(props);
 }
 
+void NetworkLogic::setSeatStanding(int seat, int lives, bool livesOut, bool playing) {
+    if (!isSeat(seat)) return;
+    client_->addRoomProperties({{key("P%d_playerLife", seat), Value::ofInt(lives)},
+                                {key("P%d_isLifeFinish", seat), Value::ofBool(livesOut)},
+                                {key("P%d_isPlayerEnable", seat), Value::ofBool(playing)}});
+}
+
 std::vector<PlayerPlayInfo> NetworkLogic::getPlayersPlayInformation() {
     const Properties props = client_->getIsInRoom() ? client_->getCurrentRoom().properties : Properties();
     currentPlayerNr = readInt(props, "currentPlayerNr");

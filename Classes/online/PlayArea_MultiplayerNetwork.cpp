@@ -118,12 +118,18 @@ bool PlayArea_Multiplayer::getPlayersInformation() {
     const int oldPrevious = net->prvPlayerNr;
     const int oldActCount = net->actCount;
     const std::vector<PlayerPlayInfo> records = net->getPlayersPlayInformation();
-    // What this board's applied acts settled, which the room's board must keep.
+    // What this board's applied acts settled, which the room's board must keep. A person still in
+    // the room keeps the lives and place its acts gave it here; only this device's own seat, back
+    // from a loss of connection (its turns were played for it meanwhile), takes them from the room.
     online::AppliedBoard applied;
     for (int s = 1; s <= 4; ++s) {
         for (int k = 1; k <= ludo::kTokens; ++k) applied.tag[s][k] = state.cookery_tag[s][k];
         applied.place[s] = removedSeat[s] ? 0 : playerWinSequence[s];
         applied.livesOut[s] = isLifeFinish[s] && !removedSeat[s];
+        const bool here = s == localPlayerNr ? !overlayShown : !net->isPlayerInActive(s);
+        applied.present[s] = startPlayerEnable[s] && !removedSeat[s] && !net->players[s].isRobot && here;
+        applied.lives[s] = playerLife[s];
+        applied.playing[s] = state.isPlayerEnable[s];
     }
     std::string why;
     if (net->localPlayerNr != localPlayerNr) why = "the local seat changed";

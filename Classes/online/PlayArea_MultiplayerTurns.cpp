@@ -41,6 +41,13 @@ online::EventCheck PlayArea_Multiplayer::eventCheck() const {
 
 void PlayArea_Multiplayer::applyReceivedEvents() {
     NetworkLogic* net = NetworkLogic::getInstance();
+    if (net->actsRefused > 0) {
+        // The room kept nothing of an act raised here for a seat whose player it still counts as
+        // present: the time-out's retry may raise it again once the room lets this device act.
+        net->actsRefused = 0;
+        if (claimedAct > actsApplied) claimedAct = actsApplied;
+        if (claimedMove == actsApplied) claimedMove = 0;
+    }
     while (!net->diceEvents.empty()) {
         const NetEvent e = net->diceEvents.front();
         if (e.act <= actsApplied) {
@@ -78,8 +85,8 @@ void PlayArea_Multiplayer::applyReceivedEvents() {
     while (!net->lifeEvents.empty()) {
         const NetEvent e = net->lifeEvents.front();
         net->lifeEvents.pop_front();
-        if (online::checkLife(eventCheck(), e.seat, e.value) != online::Verdict::Apply) {
-            engine::log("Online board: %d lives for seat %d refused", e.value, e.seat);
+        if (online::checkLife(eventCheck(), e.seat, e.value, e.sender) != online::Verdict::Apply) {
+            engine::log("Online board: %d lives for seat %d from %d refused", e.value, e.seat, e.sender);
             continue;
         }
         playerLife[e.seat] = e.value;
@@ -145,6 +152,8 @@ void PlayArea_Multiplayer::livesRanOut(int seat) {
     isLifeFinish[seat] = true;
     stopTimer();
     if (seat == localPlayerNr) {
+        // Only this device may tell the room its seat is out while it is here.
+        NetworkLogic::getInstance()->setSeatStanding(seat, playerLife[seat], true, false);
         showLoseReason("All Automoves Exhausted!");
         DisplayPopup(2);
     } else {

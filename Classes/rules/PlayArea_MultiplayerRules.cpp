@@ -62,8 +62,9 @@ Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int 
     return (board.offered & (1 << token)) ? Verdict::Apply : Verdict::Drop;
 }
 
-Verdict checkLife(const EventCheck& board, int seat, int lives) {
+Verdict checkLife(const EventCheck& board, int seat, int lives, int sender) {
     if (!isSeat(seat) || board.removed[seat] || lives < 0 || lives > board.playerLife[seat]) return Verdict::Drop;
+    if (sender != seat && board.seatIsMember[seat]) return Verdict::Drop;
     return Verdict::Apply;
 }
 
@@ -142,6 +143,13 @@ bool checkRestore(const std::vector<PlayerPlayInfo>& records, int current, int p
         if (applied->place[s] != 0 && r.playerWinSequence != applied->place[s])
             return fail("seat " + std::to_string(s) + " lost its place " + std::to_string(applied->place[s]));
         if (applied->livesOut[s] && !r.isLifeFinish) return fail("seat " + std::to_string(s) + " got its lives back");
+        if (!applied->present[s]) continue;
+        if (r.playerLife != applied->lives[s] || r.isLifeFinish != applied->livesOut[s])
+            return fail("present seat " + std::to_string(s) + " would get " + std::to_string(r.playerLife) + " lives" +
+                        (r.isLifeFinish ? ", out" : ""));
+        if (r.playerWinSequence != applied->place[s] || r.isPlayerEnable != applied->playing[s])
+            return fail("present seat " + std::to_string(s) + " would get place " + std::to_string(r.playerWinSequence) +
+                        (r.isPlayerEnable ? "" : " and stop playing"));
     }
     return true;
 }

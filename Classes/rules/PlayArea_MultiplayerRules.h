@@ -70,8 +70,10 @@ Verdict checkDice(const EventCheck& board, int seat, int value, int sender, int 
 // yet, applied once it has; one of a later dice waits behind it; one that costs a life waits
 // until the turn's time has run out here.
 Verdict checkMove(const EventCheck& board, int seat, int token, int sender, int act, int kind = kTapped);
-// Lives of a seat: never more than it has, never below 0 (running out is a removal).
-Verdict checkLife(const EventCheck& board, int seat, int lives);
+// Lives of a seat sent by room player `sender`: never more than it has, never below 0 (running out
+// is a removal), and only from the seat's own device or for a robot's seat (a person's lives go
+// with the acts of its turns, which every device charges itself).
+Verdict checkLife(const EventCheck& board, int seat, int lives, int sender);
 // A seat taken out of the game by its authority: once, never the local seat.
 Verdict checkRemoval(const EventCheck& board, int seat);
 
@@ -82,11 +84,16 @@ Verdict checkRemoval(const EventCheck& board, int seat);
 int autoChoice(const ludo::GameState& state, int seat, int dice, int offered, ludo::RandomSource& random);
 
 // What a board has made sure of by the acts it applied; a board read back from the room must
-// keep it (a token home stays home, a place stays, a seat out of lives stays out).
+// keep it (a token home stays home, a place stays, a seat out of lives stays out). A present seat
+// (a person in the room whose seat still takes part) has lives, lives out, place and whether it
+// plays only from the acts this board applied: the room's board must give it the same.
 struct AppliedBoard {
     int tag[kSeats + 1][ludo::kTokens + 1] = {};
     int place[kSeats + 1] = {};
     bool livesOut[kSeats + 1] = {};
+    bool present[kSeats + 1] = {};
+    int lives[kSeats + 1] = {};
+    bool playing[kSeats + 1] = {};
 };
 
 // Whether the board state read back from the room may replace this board's: records for seats

@@ -78,6 +78,7 @@ enum ErrorCode : int {
     kErrorGameDoesNotExist = 32758,
     kErrorJoinFailedSameUser = 32746,
     kErrorBadSecret = 32745,
+    kErrorNotYourSeat = 32744,  // an act for a seat whose own player is here
     kErrorNotInRoom = 32744,
 };
 

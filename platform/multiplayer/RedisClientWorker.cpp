@@ -24,7 +24,7 @@ int errorCodeOf(const std::string& error) {
         {"NOTFOUND", kErrorGameDoesNotExist}, {"EXISTS", kErrorGameExists},        {"FULL", kErrorGameFull},
         {"CLOSED", kErrorGameClosed},         {"SAMEUSER", kErrorJoinFailedSameUser}, {"BADSECRET", kErrorBadSecret},
         {"INACTIVE", kErrorConnectionLost},   {"GAP", kErrorConnectionLost},        {"NOTINROOM", kErrorConnectionLost},
-        {"UNREACHABLE", kErrorConnectionLost},
+        {"UNREACHABLE", kErrorConnectionLost}, {"NOTYOURS", kErrorNotYourSeat},
     };
     for (const auto& [word, code] : kCodes)
         if (error.rfind(word, 0) == 0) return code;

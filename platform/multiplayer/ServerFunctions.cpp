@@ -40,6 +40,24 @@ local MAX_PTTL = 604800000
 local MAX_ETTL = 86400000
 local MAX_UNSEEN = 600000
 local MAX_STREAM = 2000
+-- The service's own bounds: a room's keys last at most ROOM_ETTL past its last active member, and
+-- a member counts as unseen after at most ROOM_UNSEEN, whatever its creator asked for (within the
+-- ranges above, which are refused beyond).
+local ROOM_ETTL = 120000
+local ROOM_UNSEEN = 15000
+-- A room's stream holds at most STREAM_BYTES; each member may put MEMBER_STREAM_BYTES into it over
+-- the room's life (an honest match puts in a few hundred KiB), so no member can flush the others'
+-- entries out or fill the server.
+local STREAM_BYTES = 4194304
+local MEMBER_STREAM_BYTES = 2097152
+-- Seat authority. A member whose beat is at most PRESENT_MS old plays its own seat: an event that
+-- acts for that seat (its key 0) from another member is refused, except a turn's act (an event
+-- under a once key) once TURN_MS have passed since the room's last kept act or the match's start.
+local PRESENT_MS = 10000
+local TURN_MS = 40000
+-- A present seat's standing in the room's properties: only its own member changes it.
+local SEAT_FIELDS = {playerLife = 'i5', isLifeFinish = 'b0', isLeaveGame = 'b0', playerWinSequence = 'i0',
+                     isCompleteGame = 'b0'}
 
 -- "ludo:<ns>:{<ns>/<name>}" and nothing else: no suffix, no other namespace in the tag.
 local function room_key(keys)
@@ -74,11 +92,11 @@ local function now_ms()
 end
 
 local function meta(base, ns)
-  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept', 'lst')
+  local m = redis.call('HMGET', base .. ':m', 'name', 'max', 'open', 'vis', 'pttl', 'ettl', 'unseen', 'master', 'smax', 'exp', 'swept', 'lst', 'tt')
   if not m[1] then return nil end
   return {name = m[1], max = tonumber(m[2]), open = m[3], vis = m[4], pttl = tonumber(m[5]),
           ettl = tonumber(m[6]), unseen = tonumber(m[7]), master = tonumber(m[8]), smax = m[9], exp = m[10],
-          swept = tonumber(m[11]) or 0, lst = m[12], ns = ns}
+          swept = tonumber(m[11]) or 0, lst = m[12], tt = tonumber(m[13]), ns = ns}
 end
 
 local function numbers(base)
@@ -88,8 +106,40 @@ local function numbers(base)
   return out
 end
 
+-- A key written for the first time gets the room's lifetime at once.
+local function keep_with_room(key, m)
+  if redis.call('PTTL', key) == -1 then redis.call('PEXPIRE', key, m.unseen + m.ettl) end
+end
+
+-- What an entry costs the stream: its fields and values, and a little for each.
+local function entry_bytes(fields)
+  local n = 16
+  for i = 1, #fields do n = n + #tostring(fields[i]) + 2 end
+  return n
+end
+
+-- The stream keeps at most m.smax entries and STREAM_BYTES: base:z lists the size of every entry in
+-- the stream's order, so the oldest go exactly until both bounds hold.
 local function xadd(base, m, ...)
-  return redis.call('XADD', base .. ':s', 'MAXLEN', '~', m.smax, '*', ...)
+  local size = entry_bytes({...})
+  local id = redis.call('XADD', base .. ':s', '*', ...)
+  if redis.call('RPUSH', base .. ':z', size) == 1 then keep_with_room(base .. ':z', m) end
+  local bytes = redis.call('HINCRBY', base .. ':m', 'sb', size)
+  local len = redis.call('XLEN', base .. ':s')
+  local drop = 0
+  while len - drop > 1 and (len - drop > tonumber(m.smax) or bytes > STREAM_BYTES) do
+    local z = redis.call('LPOP', base .. ':z')
+    if not z then break end
+    bytes = bytes - tonumber(z)
+    drop = drop + 1
+  end
+  if drop > 0 then
+    redis.call('XTRIM', base .. ':s', 'MAXLEN', len - drop)
+    redis.call('HSET', base .. ':m', 'sb', bytes)
+  end
+  -- A room of an older library has no size list: its entry count still holds.
+  if len - drop > tonumber(m.smax) then redis.call('XTRIM', base .. ':s', 'MAXLEN', m.smax) end
+  return id
 end
 
 local function active_numbers(base)
@@ -101,7 +151,7 @@ local function active_numbers(base)
 end
 
 local function expire_all(base, ms)
-  local keys = {base .. ':m', base .. ':pl', base .. ':rp', base .. ':s', base .. ':once'}
+  local keys = {base .. ':m', base .. ':pl', base .. ':rp', base .. ':s', base .. ':z', base .. ':once'}
   for _, nr in ipairs(numbers(base)) do
     keys[#keys + 1] = base .. ':p:' .. nr
     keys[#keys + 1] = base .. ':pp:' .. nr
@@ -151,11 +201,6 @@ local function settle(base, m, now, force)
       redis.call('HSET', base .. ':m', 'exp', now + life)
     end
   end
-end
-
--- A key written for the first time gets the room's lifetime at once.
-local function keep_with_room(key, m)
-  if redis.call('PTTL', key) == -1 then redis.call('PEXPIRE', key, m.unseen + m.ettl) end
 end
 
 local function remove_player(base, nr)
@@ -237,6 +282,7 @@ local function create(base, ns, name, a, now)
   if not (max and pttl and ettl and unseen and smax) or a[1] ~= name or #name > MAX_NAME then
     return redis.error_reply('BADVALUE bad room options')
   end
+  ettl, unseen = math.min(ettl, ROOM_ETTL), math.min(unseen, ROOM_UNSEEN)
   if not joiner_ok(a[9], a[10], a[11]) then return redis.error_reply('BADVALUE bad user id, name or nonce') end
   redis.call('HSET', base .. ':m', 'name', name, 'max', max, 'open', a[7] == '1' and '1' or '0',
              'vis', a[6] == '1' and '1' or '0', 'pttl', pttl, 'ettl', ettl, 'unseen', unseen, 'master', 0,
@@ -302,6 +348,60 @@ local function fits(key, fields, owner, budget, max_fields, max_bytes)
   if count > max_fields then return nil, 'TOOLARGE too many properties' end
   if used > max_bytes then return nil, 'TOOLARGE properties over their budget' end
   return used
+end
+
+-- One length-prefixed field ("<len>:<bytes>", as the clients encode event data) at `pos`: its bytes
+-- and the position after it, or nil.
+local function take_field(s, pos)
+  local digits = string.match(s, '^%d+', pos)
+  if not digits or #digits > 7 or string.sub(s, pos + #digits, pos + #digits) ~= ':' then return nil end
+  local from = pos + #digits + 1
+  local len = tonumber(digits)
+  if from + len - 1 > #s then return nil end
+  return string.sub(s, from, from + len - 1), from + len
+end
+
+-- The seat an event acts for: the int under key 0 of its first table (the last such key, as the
+-- clients read it), or 0 for none. Data the clients cannot read acts for no seat: they drop it.
+local function event_seat(data)
+  local first = take_field(data, 1)
+  if not first then return 0 end
+  local seat, at = 0, 1
+  while at <= #first do
+    local key, value
+    key, at = take_field(first, at)
+    if not key then return 0 end
+    value, at = take_field(first, at)
+    if not value then return 0 end
+    if #key <= 11 and string.match(key, '^%-?%d+$') and tonumber(key) == 0 then
+      local n = string.match(value, '^i(%-?%d+)$')
+      seat = (n and #n <= 11) and tonumber(n) or 0
+    end
+  end
+  return seat
+end
+
+-- The member holding `seat` has beaten within PRESENT_MS (a leave clears its beat).
+local function present(base, seat, now)
+  local seen = redis.call('HGET', base .. ':p:' .. seat, 'seen')
+  return seen ~= false and now - (tonumber(seen) or 0) <= PRESENT_MS
+end
+
+local function not_yours(seat)
+  return redis.error_reply('NOTYOURS seat ' .. seat .. ' is played by its own member')
+end
+
+-- A member's share of the room's stream: what it has put in, and whether `cost` more fits.
+local function stream_share(base, nr, cost)
+  local spent = tonumber(redis.call('HGET', base .. ':p:' .. nr, 'sb')) or 0
+  return spent + cost <= MEMBER_STREAM_BYTES
+end
+
+local function same_value(a, b)
+  if a == b then return true end
+  local ta, tb = string.sub(a, 1, 1), string.sub(b, 1, 1)
+  return ta == tb and (ta == 'i' or ta == 'b') and tonumber(string.sub(a, 2)) ~= nil and
+         tonumber(string.sub(a, 2)) == tonumber(string.sub(b, 2))
 end
 
 redis.register_function{function_name = 'ludo_version', flags = {'no-writes'},
@@ -419,7 +519,7 @@ redis.register_function('ludo_leave', function(keys, a)
   end
   local now = now_ms()
   if a[3] == '1' then
-    redis.call('HSET', base .. ':p:' .. a[1], 'act', '0', 'gone', now)
+    redis.call('HSET', base .. ':p:' .. a[1], 'act', '0', 'gone', now, 'seen', 0)
     xadd(base, m, 't', 'leave', 'a', a[1], 'i', 1)
   else
     remove_player(base, a[1])
@@ -453,21 +553,33 @@ redis.register_function('ludo_props', function(keys, a)
   local key, owner, used, why
   if a[4] == 'r' then
     key, owner = base .. ':rp', base .. ':m'
+    -- Another seat's standing ("P<s>_playerLife", ...) stays as it is while its member is present.
+    local now = now_ms()
+    for i = 1, #fields, 2 do
+      local s, field = string.match(fields[i], '^P(%d%d?)_(.+)$')
+      if s and SEAT_FIELDS[field] and s ~= a[1] and present(base, s, now) and
+         not same_value(redis.call('HGET', key, fields[i]) or SEAT_FIELDS[field], fields[i + 1]) then
+        return not_yours(s)
+      end
+    end
     used, why = fits(key, fields, owner, 'rpb', MAX_ROOM_FIELDS, MAX_ROOM_BYTES)
   else
     key, owner = base .. ':pp:' .. a[1], base .. ':p:' .. a[1]
     used, why = fits(key, fields, owner, 'ppb', MAX_MEMBER_FIELDS, MAX_MEMBER_BYTES)
   end
   if not used then return redis.error_reply(why) end
-  if not fresh(base, a[1], p, a[3]) then return 'OK' end
-  redis.call('HSET', key, unpack(fields))
-  redis.call('HSET', owner, a[4] == 'r' and 'rpb' or 'ppb', used)
-  keep_with_room(key, m)
   local entry = {'t', a[4] == 'r' and 'rp' or 'pp', 'a', a[1]}
   for i = 1, #fields, 2 do
     entry[#entry + 1] = '.' .. fields[i]
     entry[#entry + 1] = fields[i + 1]
   end
+  local cost = entry_bytes(entry)
+  if not stream_share(base, a[1], cost) then return redis.error_reply('TOOLARGE member over its stream budget') end
+  if not fresh(base, a[1], p, a[3]) then return 'OK' end
+  redis.call('HSET', key, unpack(fields))
+  redis.call('HSET', owner, a[4] == 'r' and 'rpb' or 'ppb', used)
+  redis.call('HINCRBY', base .. ':p:' .. a[1], 'sb', cost)
+  keep_with_room(key, m)
   xadd(base, m, unpack(entry))
   return 'OK'
 end)
@@ -495,7 +607,8 @@ redis.register_function('ludo_attr', function(keys, a)
     return redis.error_reply('BADVALUE unknown attribute')
   end
   if fresh(base, a[1], p, a[3]) then
-    redis.call('HSET', base .. ':m', field, value)
+    -- The master closes or resizes the room when the match starts: the first turn's clock.
+    redis.call('HSET', base .. ':m', field, value, 'tt', now_ms())
     xadd(base, m, 't', 'room', 'f', field, 'v', value)
     if old_max ~= m.max then redis.call('ZREM', lobby_key(ns, old_max), m.name) end
     relist(base, m, #active_numbers(base), now_ms())
@@ -506,22 +619,17 @@ end)
 -- KEYS[1] base; ARGV: nr secret seq code data [once]. The sender is the member the secret belongs
 -- to. With a once key only the first event raised under that key in the room is kept, and it goes
 -- to every member, its sender too, so the sender learns it won and where it stands in the order;
--- a later one under the same key answers TAKEN and goes to nobody.
+-- a later one under the same key answers TAKEN and goes to nobody. An event that acts for a seat
+-- (key 0 of its data) keeps its once key for that seat alone, and is taken from another member
+-- than the seat's own only while that member is away, or, for a once-keyed act, once the seat's
+-- turn is overdue by the room's clock.
 redis.register_function('ludo_raise', function(keys, a)
   local base, ns = room_key(keys)
   if not base then return bad_key() end
   local once = a[6] or ''
-  -- The hottest call: only the stream's bound is read of the room unless a once key is kept.
-  local m
-  if once == '' then
-    local smax = redis.call('HGET', base .. ':m', 'smax')
-    if not smax then return redis.error_reply('NOTFOUND room does not exist') end
-    m = {smax = smax}
-  else
-    m = meta(base, ns)
-    if not m then return redis.error_reply('NOTFOUND room does not exist') end
-    if #once > 64 then return redis.error_reply('BADVALUE once key over 64 bytes') end
-  end
+  local m = meta(base, ns)
+  if not m then return redis.error_reply('NOTFOUND room does not exist') end
+  if #once > 64 then return redis.error_reply('BADVALUE once key over 64 bytes') end
   local p, err = auth(base, a[1], a[2])
   if not p then return redis.error_reply(err) end
   if p[2] ~= '1' then return redis.error_reply('INACTIVE member is inactive') end
@@ -529,18 +637,30 @@ redis.register_function('ludo_raise', function(keys, a)
   if not code then return redis.error_reply('BADVALUE bad event code') end
   if type(a[5]) ~= 'string' then return redis.error_reply('BADVALUE no event data') end
   if #a[5] > MAX_EVENT then return redis.error_reply('TOOLARGE event over 4 KiB') end
-  if once ~= '' and redis.call('HEXISTS', base .. ':once', once) == 0 and
+  local seat = event_seat(a[5])
+  local now = now_ms()
+  if seat ~= 0 and tostring(seat) ~= a[1] and present(base, seat, now) and
+     (once == '' or not m.tt or now - m.tt <= TURN_MS) then
+    return not_yours(seat)
+  end
+  local slot = seat ~= 0 and once ~= '' and once .. '@' .. seat or once
+  if once ~= '' and redis.call('HEXISTS', base .. ':once', slot) == 0 and
      redis.call('HLEN', base .. ':once') >= MAX_ONCE_KEYS then
     return redis.error_reply('TOOLARGE too many once keys')
   end
+  local entry = {'t', 'ev', 'a', a[1], 'c', code, 'd', a[5]}
+  if once ~= '' then entry[#entry + 1], entry[#entry + 2] = 'o', 1 end
+  local cost = entry_bytes(entry)
+  if not stream_share(base, a[1], cost) then return redis.error_reply('TOOLARGE member over its stream budget') end
   if not fresh(base, a[1], p, a[3]) then return 'OK' end
-  if once == '' then
-    xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5])
-    return 'OK'
+  if once ~= '' then
+    if redis.call('HSETNX', base .. ':once', slot, a[1]) == 0 then return 'TAKEN' end
+    keep_with_room(base .. ':once', m)
+    -- A kept act starts the clock of the turn that follows it.
+    if seat ~= 0 then redis.call('HSET', base .. ':m', 'tt', now) end
   end
-  if redis.call('HSETNX', base .. ':once', once, a[1]) == 0 then return 'TAKEN' end
-  keep_with_room(base .. ':once', m)
-  xadd(base, m, 't', 'ev', 'a', a[1], 'c', code, 'd', a[5], 'o', 1)
+  redis.call('HINCRBY', base .. ':p:' .. a[1], 'sb', cost)
+  xadd(base, m, unpack(entry))
   return 'OK'
 end)
 

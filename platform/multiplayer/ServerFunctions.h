@@ -22,7 +22,7 @@ namespace platform::multiplayer {
 class RedisConnection;
 
 // The one version number of the library: the Lua source reports this one (ludo_version).
-inline constexpr int kServerFunctionsVersion = 8;
+inline constexpr int kServerFunctionsVersion = 9;
 
 // The library's source text ("#!lua name=ludo ...").
 const std::string& serverFunctionsSource();

@@ -53,11 +53,11 @@ protected:
     // b raises `n` numbered events; true when a got each once, in order, from seat 2.
     bool delivered(Device& a, Device& b, int from, int n) {
         const size_t before = a.recorder.events.size();
-        for (int i = from; i < from + n; ++i) b.client->opRaiseEvent(2, {{{0, Value::ofInt(i)}}});
+        for (int i = from; i < from + n; ++i) b.client->opRaiseEvent(2, {{{1, Value::ofInt(i)}}});
         if (!until([&] { return a.recorder.events.size() >= before + n; })) return false;
         for (int i = 0; i < n; ++i) {
             const auto& [sender, content] = a.recorder.events[before + i];
-            if (sender != 2 || content.empty() || content[0].at(0).asInt() != from + i) return false;
+            if (sender != 2 || content.empty() || content[0].at(1).asInt() != from + i) return false;
         }
         return a.recorder.events.size() == before + n;
     }

@@ -143,7 +143,7 @@ TEST_F(GatewayTest, ARawClientGetsNothingTheGameDoesNotAskForAndChangesNoRoom) {
     EXPECT_EQ(dataset(), before);
 
     // The devices play on.
-    b.client->opRaiseEvent(3, {{{0, Value::ofInt(1)}}});
+    b.client->opRaiseEvent(3, {{{0, Value::ofInt(2)}}});
     ASSERT_TRUE(until([&] { return !a.recorder.events.empty(); }));
     EXPECT_EQ(a.recorder.events.size(), 1u);
     EXPECT_EQ(a.recorder.events[0].first, 2);
@@ -181,7 +181,7 @@ TEST_F(GatewayTest, ASeatIsTakenBackThroughAnotherGatewayWithItsToken) {
     ASSERT_TRUE(rejoined.isArray()) << rejoined.text();
     EXPECT_EQ(rejoined.elements[0].integer, 2);
     EXPECT_EQ(rejoined.elements[1].str, token);
-    EXPECT_EQ(back.send({"RAISE", "1", "4", encodeContent({{{0, Value::ofInt(1)}}})}).text(), "OK");
+    EXPECT_EQ(back.send({"RAISE", "1", "4", encodeContent({{{0, Value::ofInt(2)}}})}).text(), "OK");
     ASSERT_TRUE(until([&] { return !a.recorder.events.empty(); }));
     EXPECT_EQ(a.recorder.events[0].first, 2);
 }

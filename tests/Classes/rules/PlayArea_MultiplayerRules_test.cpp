@@ -125,10 +125,13 @@ TEST(OnlineRules, HostileEventsChangeNothing) {
         {"token 5", online::checkMove(choosing, 2, 5, 2, 7), Verdict::Drop},
         {"move before the act's roll", online::checkMove(rolling, 2, 1, 2, 7), Verdict::Drop},
         {"move from a robot's seat number", online::checkMove(choosing, 2, 1, 3, 7), Verdict::Drop},
-        {"life for seat 9", online::checkLife(rolling, 9, 2), Verdict::Drop},
-        {"life above the current value", online::checkLife(rolling, 2, 4), Verdict::Drop},
-        {"life below 0", online::checkLife(rolling, 2, -1), Verdict::Drop},
-        {"one life less", online::checkLife(rolling, 2, 2), Verdict::Apply},
+        {"life for seat 9", online::checkLife(rolling, 9, 2, 9), Verdict::Drop},
+        {"life above the current value", online::checkLife(rolling, 2, 4, 2), Verdict::Drop},
+        {"life below 0", online::checkLife(rolling, 2, -1, 2), Verdict::Drop},
+        {"one life less from the seat's own device", online::checkLife(rolling, 2, 2, 2), Verdict::Apply},
+        {"a person's lives from another member", online::checkLife(rolling, 2, 0, 4), Verdict::Drop},
+        {"this device's own lives from another member", online::checkLife(rolling, 1, 0, 2), Verdict::Drop},
+        {"a robot's lives from the member acting for it", online::checkLife(rolling, 3, 3, 4), Verdict::Apply},
         {"removal of a playing seat", online::checkRemoval(rolling, 2), Verdict::Apply},
         {"removal twice", online::checkRemoval(removedTwo, 2), Verdict::Drop},
         {"removal of the local seat", online::checkRemoval(rolling, 1), Verdict::Drop},
@@ -334,6 +337,40 @@ TEST(OnlineRules, ARestoreIsCheckedBeforeItIsApplied) {
         online::AppliedBoard mine;
         u.applied(mine);
         EXPECT_FALSE(online::checkRestore(good, 2, 1, inMatch, &mine, &why)) << u.what;
+    }
+
+    // Seats 1 and 2 present, as this board has them: the room's board is taken only when it gives
+    // them the same lives, lives out, place and play.
+    online::AppliedBoard here;
+    for (int s = 1; s <= 2; ++s) {
+        here.present[s] = here.playing[s] = true;
+        here.lives[s] = good[s].playerLife;
+    }
+    here.tag[1][4] = ludo::kHomeTag;
+    EXPECT_TRUE(online::checkRestore(good, 2, 1, inMatch, &here, &why)) << why;
+    const Case forged[] = {
+        {"a present seat's life taken", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerLife = 3; }},
+        {"a present seat's lives declared out", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].isLifeFinish = true; }},
+        {"a present seat at -1 lives", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].playerLife = -1; }},
+        {"a present seat no longer playing", [](std::vector<PlayerPlayInfo>& r, int&) { r[1].isPlayerEnable = false; }},
+        {"a place for a present seat that has not finished here", [](std::vector<PlayerPlayInfo>& r, int& c) {
+             for (int k = 1; k <= 4; ++k) r[2].cookery_current[k] = -1, r[2].cookery_tag[k] = ludo::kHomeTag;
+             r[2].isPlayerEnable = false;
+             r[2].isCompleteGame = true;
+             r[2].playerWinSequence = 1;
+             c = 1;
+         }},
+    };
+    for (const Case& c : forged) {
+        std::vector<PlayerPlayInfo> records = good;
+        int current = 2;
+        c.spoil(records, current);
+        EXPECT_FALSE(online::checkRestore(records, current, 1, inMatch, &here, &why)) << c.what;
+        EXPECT_NE(why.find("present seat"), std::string::npos) << c.what << ": " << why;
+        // The same board is taken for a seat that is away: its turns went on without it.
+        online::AppliedBoard away = here;
+        away.present[1] = away.present[2] = false;
+        EXPECT_TRUE(online::checkRestore(records, current, 1, inMatch, &away, &why)) << c.what << ": " << why;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/multiplayer/RedisServerFixture.h"
 #include "platform/multiplayer/ServerFunctions.h"
+#include "platform/multiplayer/Value.h"
 
 using namespace platform::multiplayer;
 
@@ -16,6 +17,15 @@ namespace {
 const std::string kNs = "app/1.0";
 std::string roomKey(const std::string& name) { return "ludo:" + kNs + ":{" + kNs + "/" + name + "}"; }
 std::string lobbyKey(int max) { return "ludo:{" + kNs + "}:lobby:" + std::to_string(max); }
+
+// Event data as the clients encode it: {0: seat, 1: value} and any further keys.
+std::string seatEvent(int seat, int value, EventTable more = {}) {
+    more[0] = Value::ofInt(seat);
+    more[1] = Value::ofInt(value);
+    return encodeContent({more});
+}
+// One length-prefixed field, for data no encoder makes (a key given twice).
+std::string field(const std::string& bytes) { return std::to_string(bytes.size()) + ":" + bytes; }
 
 std::vector<std::string> createArgs(const std::string& name, const std::string& uid, int max = 4) {
     return {name, std::to_string(max), "500000000", "60000", "10000", "1", "1", "1000", uid, "Android", "nonce-" + uid};
@@ -102,6 +112,9 @@ TEST_F(RoomFunctionsTest, HostileCallsAreRefusedAndLeaveNoKeyBehind) {
     std::vector<std::string> joinCreateNoUser = {"create", "0", "u9", "Android", "n9"};
     for (const std::string& a : noUser) joinCreateNoUser.push_back(a);
 
+    // Key 0 twice, the seat a reader keeps last; key 0 written "00".
+    const std::string seat1Last = field(field("0") + field("i2") + field("0") + field("i1"));
+    const std::string seat1Padded = field(field("00") + field("i01") + field("1") + field("i6"));
     const std::string prefix = "ludo:" + kNs + ":{" + kNs + "/";
     const auto matchArgs = [](const std::string& roomPrefix, std::vector<std::string> create) {
         create.insert(create.begin(), roomPrefix);
@@ -145,6 +158,21 @@ TEST_F(RoomFunctionsTest, HostileCallsAreRefusedAndLeaveNoKeyBehind) {
         {"props of the room with a 257-byte key", "ludo_props", {v}, {"1", "$1", "5", "r", std::string(257, 'k'), "i1"}},
         {"props of a member with a 257-byte key", "ludo_props", {v}, {"1", "$1", "5", "p", std::string(257, 'k'), "i1"}},
         {"props with an empty key", "ludo_props", {v}, {"1", "$1", "5", "r", "", "i1"}},
+        // Member 2 acting for seat 1, whose member is present and whose turn is not overdue.
+        {"a dice for seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "2", seatEvent(1, 6), "act:1"}},
+        {"a time-out for seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "2", seatEvent(1, 3, {{2, Value::ofInt(1)}, {3, Value::ofInt(1)}}), "act:1"}},
+        {"\"lives out\" for seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "2", seatEvent(1, 3, {{3, Value::ofInt(2)}}), "act:1"}},
+        {"a move for seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "3", seatEvent(1, 2), "move:1"}},
+        {"a life event for seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "4", seatEvent(1, 0)}},
+        {"a removal of seat 1 from member 2", "ludo_raise", {v}, {"2", "$2", "5", "5", encodeContent({{{0, Value::ofInt(1)}}})}},
+        {"seat 1 named last of two keys 0", "ludo_raise", {v}, {"2", "$2", "5", "2", seat1Last, "act:1"}},
+        {"seat 1 named under key \"00\"", "ludo_raise", {v}, {"2", "$2", "5", "2", seat1Padded, "act:1"}},
+        {"seat 1's lives set by member 2", "ludo_props", {v}, {"2", "$2", "5", "r", "P1_playerLife", "i0"}},
+        {"seat 1's lives out set by member 2", "ludo_props", {v}, {"2", "$2", "5", "r", "P1_isLifeFinish", "b1"}},
+        {"seat 1 given a place by member 2", "ludo_props", {v}, {"2", "$2", "5", "r", "P1_playerWinSequence", "i2"}},
+        {"seat 1 finished by member 2", "ludo_props", {v}, {"2", "$2", "5", "r", "P1_isCompleteGame", "b1"}},
+        {"seat 1 gone by member 2, in a whole board", "ludo_props", {v},
+         {"2", "$2", "5", "r", "P2_playerLife", "i5", "P1_cookery_current_1", "i0", "P1_isLeaveGame", "b1"}},
         {"attr by a member that is not the master", "ludo_attr", {v}, {"2", "$2", "5", "open", "0"}},
         {"attr as \"2:p:1\"", "ludo_attr", {v}, {"2:p:1", "$2", "5", "open", "0"}},
         {"attr with no arguments", "ludo_attr", {v}, {}},
@@ -207,6 +235,102 @@ TEST_F(RoomFunctionsTest, PropertyKeysOfUpTo256BytesAreTaken) {
     }
     EXPECT_EQ(server.command({"HGET", roomKey("v") + ":rp", key}).str, "i1");
     EXPECT_EQ(server.command({"HGET", roomKey("v") + ":pp:1", key}).str, "i1");
+}
+
+// The other side of seat authority: a seat's own member, a seat no member holds (a robot's), a
+// member that went quiet and a turn overdue by the room's clock are still played.
+TEST_F(RoomFunctionsTest, ASeatIsPlayedForOnlyWhileItsMemberIsAwayOrItsTurnIsOverdue) {
+    const std::string v = roomKey("v");
+    int seq = 100;
+    const auto secretOf = [&](const std::string& nr) { return nr == "1" ? secret1 : secret2; };
+    const auto raise = [&](const std::string& nr, int code, const std::string& data, const std::string& once = "") {
+        std::vector<std::string> args = {nr, secretOf(nr), std::to_string(++seq), std::to_string(code), data};
+        if (!once.empty()) args.push_back(once);
+        const std::string answer = fcall("ludo_raise", {v}, args).text();
+        return answer.substr(0, answer.find(' '));
+    };
+    const auto props = [&](const std::string& nr, std::vector<std::string> fields) {
+        fields.insert(fields.begin(), {nr, secretOf(nr), std::to_string(++seq), "r"});
+        const std::string answer = fcall("ludo_props", {v}, fields).text();
+        return answer.substr(0, answer.find(' '));
+    };
+    const auto serverMsAgo = [&](int ms) {
+        const Reply t = server.command({"TIME"});
+        return std::to_string(std::stoll(t.elements[0].str) * 1000 + std::stoll(t.elements[1].str) / 1000 - ms);
+    };
+
+    // Each seat's act under the same number is its own: neither takes the other's.
+    EXPECT_EQ(raise("1", 2, seatEvent(1, 4), "act:1"), "OK");
+    EXPECT_EQ(raise("2", 2, seatEvent(3, 5), "act:1"), "OK");  // seat 3 has no member: a robot's
+    EXPECT_EQ(raise("1", 2, seatEvent(1, 6), "act:1"), "TAKEN");
+    // A whole board that leaves seat 1's standing as it stands (at its start before any write).
+    EXPECT_EQ(props("2", {"P1_playerLife", "i5", "P1_isLifeFinish", "b0", "P1_cookery_current_1", "i14", "P2_playerLife", "i4"}), "OK");
+    EXPECT_EQ(props("2", {"P1_playerLife", "i3"}), "NOTYOURS");
+
+    // Seat 1's turn overdue by the room's clock: its act is taken from member 2, a life event is not.
+    server.command({"HSET", v + ":m", "tt", serverMsAgo(41000)});
+    EXPECT_EQ(raise("2", 4, seatEvent(1, 0)), "NOTYOURS");
+    EXPECT_EQ(raise("2", 2, seatEvent(1, 2), "act:2"), "OK");
+    // That act started the next turn's clock.
+    EXPECT_EQ(raise("2", 2, seatEvent(1, 3), "act:3"), "NOTYOURS");
+
+    // Member 1 silent for 11 s: away, its seat is played for it, lives and all.
+    server.command({"HSET", v + ":p:1", "seen", serverMsAgo(11000)});
+    EXPECT_EQ(raise("2", 2, seatEvent(1, 3), "act:3"), "OK");
+    EXPECT_EQ(raise("2", 4, seatEvent(1, 4)), "OK");
+    EXPECT_EQ(props("2", {"P1_playerLife", "i4"}), "OK");
+    // Back in its seat, it is its own again.
+    ASSERT_TRUE(fcall("ludo_rejoin", {v}, {"u1", secret1}).isArray());
+    EXPECT_EQ(props("2", {"P1_playerLife", "i3"}), "NOTYOURS");
+    EXPECT_EQ(raise("2", 4, seatEvent(1, 3)), "NOTYOURS");
+    EXPECT_EQ(props("1", {"P1_playerLife", "i3"}), "OK");
+}
+
+// A room's memory has a bound whatever its members send: the stream holds at most 4 MiB, each member
+// puts at most 2 MiB into it over the room's life, and a room lives at most 2 minutes past its last
+// active member, with members unseen after at most 15 s, whatever its creator asked for.
+TEST_F(RoomFunctionsTest, ARoomsStreamAndLifetimeStayWithinTheServicesBounds) {
+    const std::string v = roomKey("v");
+    const Reply third = fcall("ludo_join", {v}, {"join", "0", "u3", "Android", "nonce-u3"});
+    ASSERT_TRUE(third.isArray()) << third.text();
+    const std::map<std::string, std::string> secrets = {{"1", secret1}, {"2", secret2}, {"3", third.elements[1].str}};
+    const std::string big = "s" + std::string(250000, 'p');
+    int seq = 100;
+    const auto write = [&](const std::string& nr, const std::string& key, const std::string& value) {
+        return fcall("ludo_props", {v}, {nr, secrets.at(nr), std::to_string(++seq), "p", key, value});
+    };
+    std::map<std::string, int> taken;
+    for (const std::string nr : {"1", "2", "3"}) {
+        for (int i = 0; i < 12; ++i) {
+            const Reply r = write(nr, "photo" + std::to_string(i % 2), big);
+            if (r.isError()) {
+                EXPECT_EQ(r.str, "TOOLARGE member over its stream budget") << nr;
+                break;
+            }
+            ++taken[nr];
+        }
+    }
+    for (const auto& [nr, n] : taken) EXPECT_EQ(n, 8) << "member " << nr;
+    // Twenty-four writes of 250 kB went in; the stream holds the newest that fit in 4 MiB.
+    const long long held = std::stoll(server.command({"HGET", v + ":m", "sb"}).str);
+    EXPECT_LE(held, 4194304);
+    EXPECT_GE(held, 4194304 - 260000);
+    EXPECT_LE(server.command({"MEMORY", "USAGE", v + ":s"}).integer, 4718592);
+    EXPECT_EQ(server.command({"XLEN", v + ":s"}).integer, server.command({"LLEN", v + ":z"}).integer);
+    // A member's spent share is its own: another still raises its events.
+    const Reply fourth = fcall("ludo_join", {v}, {"join", "0", "u4", "Android", "nonce-u4"});
+    ASSERT_TRUE(fourth.isArray());
+    EXPECT_EQ(fcall("ludo_raise", {v}, {"4", fourth.elements[1].str, "1", "1", "x"}).text(), "OK");
+
+    // A creator asking for a day's empty-room lifetime and ten minutes unseen gets the service's.
+    std::vector<std::string> asked = createArgs("long", "u9");
+    asked[3] = "86400000";
+    asked[4] = "600000";
+    ASSERT_TRUE(fcall("ludo_create", {roomKey("long")}, asked).isArray());
+    const Reply kept = server.command({"HMGET", roomKey("long") + ":m", "ettl", "unseen"});
+    EXPECT_EQ(kept.elements[0].str, "120000");
+    EXPECT_EQ(kept.elements[1].str, "15000");
+    EXPECT_LE(server.command({"PTTL", roomKey("long") + ":s"}).integer, 135000);
 }
 
 TEST_F(RoomFunctionsTest, TheLobbyListsOpenRoomsOnlyAndDropsThoseThatWent) {
