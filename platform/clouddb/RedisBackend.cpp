@@ -203,14 +203,23 @@ RedisBackend::RedisBackend(const std::string& url) {
     worker_ = std::thread([this] { run(); });
 }
 
-RedisBackend::~RedisBackend() {
+RedisBackend::~RedisBackend() { shutdown(); }
+
+void RedisBackend::shutdown() {
     if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
     wakeUp_.notify_all();
-    link_.wake();
+    // The worker may be connecting, or blocked on an answer that may never come: its connection is
+    // broken until it has noticed (a connection opened after one break gets the next).
+    while (!workerDone_) {
+        lock.unlock();
+        link_.wake();
+        lock.lock();
+        finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return workerDone_; });
+    }
+    lock.unlock();
     worker_.join();
 }
 
@@ -245,17 +254,24 @@ void RedisBackend::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wakeUp_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         std::vector<RedisReply> replies;
         std::string error;
         const Error e = exchange(job.commands, replies, error) ? Error::None : Error::Disconnected;
+        // Once the game is leaving nothing answers: the main thread's queue may be gone.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) break;
         postToMainThread([answer = std::move(job.answer), e, error, replies = std::move(replies)]() mutable {
             answer(e, error, replies);
         });
     }
+    link_.close();
+    std::lock_guard<std::mutex> lock(mutex_);
+    workerDone_ = true;
+    finished_.notify_all();
 }
 
 bool RedisBackend::connect(std::string& error) {
