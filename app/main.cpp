@@ -27,6 +27,7 @@
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindowApp.h"
+#include "platform/clouddb/CloudDatabase.h"
 #include "platform/host/HostActivity.h"
 
 using namespace engine;
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         app = GameApp::createApplication();
         if (!app->applicationDidFinishLaunching()) {
             std::fprintf(stderr, "ludo: the launch failed\n");
+            platform::clouddb::Database::shutdownAll();
             return 1;
         }
     }
@@ -192,6 +194,7 @@ int main(int argc, char** argv) {
         rc = window.run();
         if (runner && runner->errors()) rc = 1;
     }
+    platform::clouddb::Database::shutdownAll();
     SettingsStore::getInstance().waitForWrites();
     HttpClient::getInstance().shutdown();
     Audio::getInstance().end();

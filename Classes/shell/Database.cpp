@@ -58,16 +58,18 @@ cdb::Value::Map profileFields(const std::string& userId, bool loggedIn) {
 
 // A cloud field is taken only when present with the expected type; otherwise the local value
 // stays (one log line), so a damaged or foreign record cannot wipe the profile.
-void adoptString(const cdb::Value& record, const char* key, std::string& field) {
-    const cdb::Value& v = record.child(key);
+void adoptString(const cdb::DataSnapshot& record, const char* key, std::string& field) {
+    const cdb::Value& v = record.value().child(key);
     if (v.isString()) {
         field = v.stringValue();
     } else {
-        engine::log("Cloud record field %s missing or not text; local value kept", key);
+        engine::log("Cloud record %s is damaged: %s is missing or not text; the local value is kept",
+                    record.key().c_str(), key);
     }
 }
 
-// The profile's numbers in the cloud record, with the lowest value each may take.
+// The profile's numbers in the cloud record, with the lowest value each may take; none is
+// above INT_MAX. Coins and the counters are never negative.
 struct CloudNumber {
     const char* key;
     int PlayerAllInfo::*field;
@@ -78,14 +80,14 @@ const CloudNumber kCloudNumbers[] = {
     {"Star", &PlayerAllInfo::Star, INT_MIN},
     {"star_prog_val", &PlayerAllInfo::star_prog_val, INT_MIN},
     {"star_target_val", &PlayerAllInfo::star_target_val, INT_MIN},
-    {"LodoMultiplayerWin", &PlayerAllInfo::LodoMultiplayerWin, INT_MIN},
-    {"LodoMultiplayerLose", &PlayerAllInfo::LodoMultiplayerLose, INT_MIN},
-    {"LodoComputerWin", &PlayerAllInfo::LodoComputerWin, INT_MIN},
-    {"LodoComputerLose", &PlayerAllInfo::LodoComputerLose, INT_MIN},
-    {"SnakeMultiplayerWin", &PlayerAllInfo::SnakeMultiplayerWin, INT_MIN},
-    {"SnakeMultiplayerLose", &PlayerAllInfo::SnakeMultiplayerLose, INT_MIN},
-    {"SnakeComputerWin", &PlayerAllInfo::SnakeComputerWin, INT_MIN},
-    {"SnakeComputerLose", &PlayerAllInfo::SnakeComputerLose, INT_MIN},
+    {"LodoMultiplayerWin", &PlayerAllInfo::LodoMultiplayerWin, 0},
+    {"LodoMultiplayerLose", &PlayerAllInfo::LodoMultiplayerLose, 0},
+    {"LodoComputerWin", &PlayerAllInfo::LodoComputerWin, 0},
+    {"LodoComputerLose", &PlayerAllInfo::LodoComputerLose, 0},
+    {"SnakeMultiplayerWin", &PlayerAllInfo::SnakeMultiplayerWin, 0},
+    {"SnakeMultiplayerLose", &PlayerAllInfo::SnakeMultiplayerLose, 0},
+    {"SnakeComputerWin", &PlayerAllInfo::SnakeComputerWin, 0},
+    {"SnakeComputerLose", &PlayerAllInfo::SnakeComputerLose, 0},
 };
 
 // Keys whose local values were lost and wait for the cloud's, kept in the store so a restart
@@ -98,16 +100,42 @@ std::string joinKeys(const std::set<std::string>& keys) {
     return text;
 }
 
-void adoptInt(const cdb::Value& record, const char* key, int& field, int64_t lowest = INT_MIN) {
-    const cdb::Value& v = record.child(key);
+// A number out of its range is damage, exactly as a wrong type is: the local value stays, never a
+// clamped one that a later push would spread. True when the cloud's value was taken.
+bool adoptNumber(const cdb::DataSnapshot& record, const CloudNumber& n) {
+    const cdb::Value& v = record.value().child(n.key);
     if (!v.isInt64()) {
-        engine::log("Cloud record field %s missing or not a number; local value kept", key);
-        return;
+        engine::log("Cloud record %s is damaged: %s is missing or not a whole number; the local value is kept",
+                    record.key().c_str(), n.key);
+        return false;
     }
-    int64_t n = v.int64Value();
-    if (n < lowest) n = lowest;
-    if (n > INT_MAX) n = INT_MAX;
-    field = static_cast<int>(n);
+    if (v.int64Value() < n.lowest || v.int64Value() > INT_MAX) {
+        engine::log("Cloud record %s is damaged: %s %lld is out of range; the local value is kept",
+                    record.key().c_str(), n.key, static_cast<long long>(v.int64Value()));
+        return false;
+    }
+    my_info.*n.field = static_cast<int>(v.int64Value());
+    return true;
+}
+
+// A record's key is its identity: "user_" and a number, as registration makes them.
+bool isUserKey(const std::string& key) {
+    constexpr size_t kPrefix = 5;  // "user_"
+    if (key.size() <= kPrefix || key.size() > kPrefix + 19 || key.compare(0, kPrefix, "user_") != 0) return false;
+    return std::all_of(key.begin() + kPrefix, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Empty when the record may say whose it is; else what is wrong. A record's own "UserId" may be
+// missing or empty (it is then known by its key), but never name another place.
+std::string identityDamage(const cdb::DataSnapshot& record) {
+    if (!isUserKey(record.key())) return "its key is not a user's key";
+    const cdb::Value& named = record.value().child("UserId");
+    if (named.isNull() || (named.isString() && (named.stringValue().empty() || named.stringValue() == record.key()))) {
+        return "";
+    }
+    if (!named.isString()) return "UserId is not text";
+    constexpr size_t kShown = 64;  // a damaged text may be long
+    return "UserId \"" + named.stringValue().substr(0, kShown) + "\" is not its own key";
 }
 
 }  // namespace
@@ -131,6 +159,8 @@ void Database::initSDKBox() {
     registering_ = false;
     saveAfterRegistration_ = false;
     lostKeys_.clear();
+    recoveryPending_ = false;
+    damagedRecord_.clear();
 }
 
 void Database::getAppVersion() {
@@ -220,15 +250,33 @@ void Database::retriveUserDataFromDeviceId() {
 }
 
 void Database::onQueryCompletion(const cdb::DataSnapshot& answer) {
-    if (!answer.exists() || answer.childrenCount() == 0) {
-        if (!lostKeys_.empty()) {
-            engine::log("No cloud record holds the lost profile values; local defaults kept");
-            endRecovery();
-        }
-        firstTimeSaveUserData();
-    } else {
+    if (answer.exists() && answer.childrenCount() > 0) {
         updateUserData(answer.children().front());
+        return;
     }
+    // The query cannot find a record whose device id is damaged. Registering again would orphan
+    // this device's record, so the record the profile names is read first.
+    if (!isUserKey(my_info.UserId)) {
+        noRecordForDevice();
+        return;
+    }
+    const uint64_t serial = ++latestQuerySerial_;
+    users().child(my_info.UserId).getValue().onCompletion([this, serial](const ReadFuture& done) {
+        if (!isHandled(done, serial)) return;
+        const cdb::DataSnapshot& own = *done.result();
+        const cdb::Value& device = own.value().child("PlayerDeviceId");
+        const bool anotherDevice = device.isString() && device.stringValue() != my_info.PlayerDeviceId;
+        if (own.value().isMap() && !anotherDevice) updateUserData(own);
+        else noRecordForDevice();
+    });
+}
+
+void Database::noRecordForDevice() {
+    if (!lostKeys_.empty()) {
+        engine::log("No cloud record holds the lost profile values; local defaults kept");
+        endRecovery({});
+    }
+    firstTimeSaveUserData();
 }
 
 void Database::firstTimeSaveUserData() {
@@ -351,9 +399,20 @@ void Database::claimUserNumber(int64_t atLeast, int attemptsLeft) {
     });
 }
 
-void Database::endRecovery() {
-    lostKeys_.clear();
-    engine::SettingsStore::getInstance().deleteKey(kLostKeysKey);
+void Database::endRecovery(const std::set<std::string>& stillLost) {
+    recoveryPending_ = false;
+    lostKeys_ = stillLost;
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    if (lostKeys_.empty()) {
+        store.deleteKey(kLostKeysKey);
+        return;
+    }
+    // No sound value is known anywhere: the cloud's damaged one is kept as it is (every push leaves
+    // these keys out), and the next launch looks again.
+    engine::log("Profile values %s are damaged here and in the cloud: they stay out of every push",
+                joinKeys(lostKeys_).c_str());
+    store.setStringForKey(kLostKeysKey, joinKeys(lostKeys_));
+    store.flush();
 }
 
 void Database::recoverLostKeys(const std::set<std::string>& keys, bool wholeRecord) {
@@ -362,6 +421,7 @@ void Database::recoverLostKeys(const std::set<std::string>& keys, bool wholeReco
         if (keys.count(n.key)) lostKeys_.insert(n.key);
     }
     if (lostKeys_.empty()) return;
+    recoveryPending_ = true;
     engine::SettingsStore& store = engine::SettingsStore::getInstance();
     store.setStringForKey(kLostKeysKey, joinKeys(lostKeys_));
     store.flush();
@@ -391,17 +451,24 @@ std::vector<std::string> Database::cloudNumberKeys() {
 void Database::saveUserData() {
     Database* self = getInstance();
     // Defaults standing in for lost values must never overwrite the cloud's.
-    if (!self->lostKeys_.empty()) return;
+    if (self->recoveryPending_) return;
     if (my_info.UserId.empty()) {
         self->firstTimeSaveUserData();
         return;
     }
     if (!self->database_) return;
+    const std::string userId = my_info.UserId;
+    if (!isUserKey(userId) || userId == self->damagedRecord_) {
+        engine::log("Cloud record %s is damaged or no record's key: the profile is saved on this device only",
+                    userId.c_str());
+        return;
+    }
     // Offline: nothing is written and the older cloud save time makes the next launch push.
     if (!CommanBridge::getInstance()->isInternetConnected()) return;
     const int64_t pushTime = CommanBridge::getInstance()->getCurrentTime();
-    const std::string userId = my_info.UserId;
-    self->users().child(userId).updateChildren(profileFields(userId, isSocialLogin()))
+    cdb::Value::Map fields = profileFields(userId, isSocialLogin());
+    for (const std::string& key : self->lostKeys_) fields.erase(key);
+    self->users().child(userId).updateChildren(fields)
         .onCompletion([pushTime, userId](const cdb::Future<cdb::WriteDone>& done) {
             // The cloud save time moves only once the cloud really holds this push; a failed push
             // must not make the next launch pull older coins over newer local ones.
@@ -419,43 +486,51 @@ void Database::updateUserData(const cdb::DataSnapshot& record) {
         engine::log("Cloud record %s is not a record; ignored", record.key().c_str());
         return;
     }
-    // The record's own key, unless it names itself. An empty name counts as none: with an empty
-    // id every later save would register again and adopt this record over the local changes.
-    my_info.UserId = record.key();
-    if (v.child("UserId").isString() && !v.child("UserId").stringValue().empty()) {
-        my_info.UserId = v.child("UserId").stringValue();
+    // A record that names another place than its key could send every later push there: nothing
+    // is taken from it, and nothing is written to it or to the place it names.
+    if (const std::string damage = identityDamage(record); !damage.empty()) {
+        engine::log("Cloud record %s is damaged: %s; nothing is taken from it or written to it",
+                    record.key().c_str(), damage.c_str());
+        damagedRecord_ = record.key();
+        if (recoveryPending_) endRecovery(lostKeys_);
+        return;
     }
-    const bool recovering = !lostKeys_.empty();
-    if (recovering) {
-        engine::log("Lost profile values taken from the cloud record %s: %s", record.key().c_str(),
+    // The record's own key. An empty "UserId" counts as none: with an empty id every later save
+    // would register again and adopt this record over the local changes.
+    my_info.UserId = record.key();
+    std::set<std::string> stillLost;
+    if (recoveryPending_) {
+        engine::log("Lost profile values looked up in the cloud record %s: %s", record.key().c_str(),
                     joinKeys(lostKeys_).c_str());
     }
-    if (recovering && !recoverWholeRecord_) {
+    if (recoveryPending_ && !recoverWholeRecord_) {
         // Only what was lost comes from the cloud; the rest of the local profile is newer and is
         // pushed once it is whole again.
         for (const CloudNumber& n : kCloudNumbers) {
-            if (lostKeys_.count(n.key)) adoptInt(v, n.key, my_info.*n.field, n.lowest);
+            if (lostKeys_.count(n.key) && !adoptNumber(record, n)) stillLost.insert(n.key);
         }
-        endRecovery();
+        endRecovery(stillLost);
         GameApp::updatedDataSetPlayer();
         is_my_data_update = true;
         saveUserData();
         return;
     }
-    if (recovering) endRecovery();
-    adoptString(v, "PlayerDeviceId", my_info.PlayerDeviceId);
-    for (const CloudNumber& n : kCloudNumbers) adoptInt(v, n.key, my_info.*n.field, n.lowest);
+    adoptString(record, "PlayerDeviceId", my_info.PlayerDeviceId);
+    for (const CloudNumber& n : kCloudNumbers) {
+        if (!adoptNumber(record, n) && lostKeys_.count(n.key)) stillLost.insert(n.key);
+    }
+    if (recoveryPending_ || !lostKeys_.empty()) endRecovery(stillLost);
     if (isSocialLogin()) {
-        adoptString(v, "PlayerName", my_info.PlayerName);
-        adoptString(v, "PlayerEmail", my_info.PlayerEmail);
+        adoptString(record, "PlayerName", my_info.PlayerName);
+        adoptString(record, "PlayerEmail", my_info.PlayerEmail);
         // An empty cloud photo never replaces a stored one: the picture may still be on its way up.
         const cdb::Value& photo = v.child("PlayerPhoto");
         if (photo.isString() && photo.stringValue().empty() && !my_info.PlayerPhoto.empty()) {
             engine::log("Cloud record %s has no photo; the stored one is kept", record.key().c_str());
         } else {
-            adoptString(v, "PlayerPhoto", my_info.PlayerPhoto);
+            adoptString(record, "PlayerPhoto", my_info.PlayerPhoto);
         }
-        adoptString(v, "FBUserId", my_info.FBUserId);
+        adoptString(record, "FBUserId", my_info.FBUserId);
     } else {
         my_info.PlayerName = my_info.PlayerGuestName;
         my_info.PlayerEmail.clear();

@@ -40,7 +40,7 @@ public:
     // keys are remembered in the store until recovered. Keys that are no cloud number are ignored.
     // With `wholeRecord` (the cloud copy is the newer one anyway) the whole record is adopted.
     void recoverLostKeys(const std::set<std::string>& keys, bool wholeRecord = false);
-    bool isRecoveringLostKeys() const { return !lostKeys_.empty(); }
+    bool isRecoveringLostKeys() const { return recoveryPending_; }
     // The keys a previous run could not recover yet.
     static std::set<std::string> keysAwaitingRecovery();
     // The profile's numbers that the cloud record holds ("Coin", "Star", the counters...).
@@ -79,7 +79,10 @@ private:
     void endRegistration(bool succeeded);
     // Takes the next user number (at least `atLeast`) and writes the new record under it.
     void claimUserNumber(int64_t atLeast, int attemptsLeft);
-    void endRecovery();
+    // The recovery's answer is in; `stillLost` are the keys the cloud had no sound value for.
+    void endRecovery(const std::set<std::string>& stillLost);
+    // Neither the device query nor the profile's own key found this device's record.
+    void noRecordForDevice();
 
     platform::clouddb::DatabaseReference users() { return root_.child("users"); }
 
@@ -90,6 +93,9 @@ private:
     uint64_t latestQuerySerial_ = 0;
     bool registering_ = false;
     bool saveAfterRegistration_ = false;
+    // Profile numbers with no sound local value: never pushed while they are lost.
     std::set<std::string> lostKeys_;
+    bool recoveryPending_ = false;  // the cloud's values for lostKeys_ are still asked for
     bool recoverWholeRecord_ = false;
+    std::string damagedRecord_;  // a record seen damaged this run: nothing is written to it
 };

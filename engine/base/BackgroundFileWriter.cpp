@@ -24,8 +24,8 @@ std::vector<BackgroundFileWriter*>& registry() {
 std::once_flag forkHandlersInstalled;
 }  // namespace
 
-BackgroundFileWriter::BackgroundFileWriter(std::string owner)
-    : owner_(std::move(owner)), state_(std::make_unique<State>()) {
+BackgroundFileWriter::BackgroundFileWriter(std::string owner, unsigned mode)
+    : owner_(std::move(owner)), mode_(mode), state_(std::make_unique<State>()) {
     std::call_once(forkHandlersInstalled, [] { ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
@@ -49,7 +49,7 @@ void BackgroundFileWriter::submit(std::string path, MakeText makeText) {
     std::optional<Job> replaced;  // freed after the lock is let go
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
-        replaced = std::exchange(state_->pending, Job{std::move(path), std::move(makeText)});
+        replaced = std::exchange(state_->pending, Job{std::move(path), std::move(makeText), mode_});
         if (!thread_) thread_ = std::make_unique<std::thread>(run, state_.get(), &owner_);
     }
     state_->wake.notify_one();
@@ -83,7 +83,7 @@ void BackgroundFileWriter::run(State* state, const std::string* owner) {
 
         const std::string text = job->makeText();
         std::string error;
-        const bool ok = writeFileAtomically(job->path, text.data(), text.size(), &error);
+        const bool ok = writeFileAtomically(job->path, text.data(), text.size(), &error, job->mode);
 
         lock.lock();
         state->failed = !ok;

@@ -18,8 +18,8 @@ class BackgroundFileWriter {
 public:
     using MakeText = std::function<std::string()>;
 
-    // `owner` starts the log lines ("SettingsStore: cannot save ...").
-    explicit BackgroundFileWriter(std::string owner);
+    // `owner` starts the log lines ("SettingsStore: cannot save ..."); `mode` is the files' permissions.
+    explicit BackgroundFileWriter(std::string owner, unsigned mode = 0644);
     // Finishes the job in hand and the one waiting, then stops the thread.
     ~BackgroundFileWriter();
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
@@ -37,6 +37,7 @@ private:
     struct Job {
         std::string path;
         MakeText makeText;
+        unsigned mode;
     };
     struct State {
         std::mutex mutex;
@@ -54,6 +55,7 @@ private:
     static void afterForkInChild();
 
     const std::string owner_;
+    const unsigned mode_;
     std::unique_ptr<State> state_;
     std::unique_ptr<std::thread> thread_;  // started with the first job
 };

@@ -80,7 +80,7 @@ bool pathEscapesBase(const std::string& relative) {
     return false;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error, unsigned mode) {
     auto fail = [&](const char* step) {
         if (error) *error = std::string(step) + " failed: " + std::strerror(errno);
         return false;
@@ -88,9 +88,13 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     // One writer at a time: every writer of a path shares the same temporary name.
     std::lock_guard<std::mutex> lock(atomicWriteMutex());
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return fail("open");
-    if (!writeAll(fd, data, size) || ::fsync(fd) != 0) {
+    // A temporary left by a crash keeps its old permissions through O_TRUNC: none beyond `mode`.
+    struct stat made;
+    const bool narrowed = ::fstat(fd, &made) == 0 &&
+                          ((made.st_mode & 07777 & ~mode) == 0 || ::fchmod(fd, made.st_mode & 07777 & mode) == 0);
+    if (!narrowed || !writeAll(fd, data, size) || ::fsync(fd) != 0) {
         const int saved = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -225,14 +229,14 @@ std::string FileUtils::getWritablePath() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writablePath_.empty()) {
         writablePath_ = defaultWritablePath();
-        if (!createDirectory(writablePath_))
+        if (!createDirectory(writablePath_, kPrivateFolderMode))
             log("FileUtils: cannot create the data folder %s", writablePath_.c_str());
     }
     return writablePath_;
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
-    if (dir.empty() || !createDirectory(dir)) {
+    if (dir.empty() || !createDirectory(dir, kPrivateFolderMode)) {
         log("FileUtils: cannot use \"%s\" as the data folder", dir.c_str());
         return false;
     }
@@ -241,7 +245,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     return true;
 }
 
-bool FileUtils::createDirectory(const std::string& path) const {
+bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
     if (path.empty()) return false;
     std::string partial;
     size_t start = 0;
@@ -249,7 +253,7 @@ bool FileUtils::createDirectory(const std::string& path) const {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         partial = path.substr(0, end);
-        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (!partial.empty() && ::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
         start = end + 1;
     }
     struct stat info;

@@ -36,11 +36,12 @@ public:
 
     // The data folder, always ending with '/'. Default: $XDG_DATA_HOME/ludo/ or ~/.local/share/ludo/.
     std::string getWritablePath() const;
-    // Creates the folder (and its parents) and makes it the writable folder; false if it cannot be made.
+    // Creates the folder (and its parents, private to this user) and makes it the writable folder;
+    // false if it cannot be made.
     bool setWritablePath(const std::string& dir);
 
-    // Creates a folder and its missing parents; true when it exists afterwards.
-    bool createDirectory(const std::string& path) const;
+    // Creates a folder and its missing parents (each with `mode`); true when it exists afterwards.
+    bool createDirectory(const std::string& path, unsigned mode = 0755) const;
 
 private:
     FileUtils();
@@ -52,8 +53,15 @@ private:
 };
 
 // Writes `size` bytes to `path` through "<path>.tmp": write, fsync, rename, fsync of the folder.
+// The new file has exactly `mode` (less the umask), whatever an older file or temporary had.
 // On failure the old file is untouched and `error` (if given) says why.
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
+                         unsigned mode = 0644);
+
+// Permissions of what only this user may read: the settings store (it may hold a password) and
+// the folder the game makes for it.
+constexpr unsigned kPrivateFileMode = 0600;
+constexpr unsigned kPrivateFolderMode = 0700;
 
 // True when a relative name has a ".." component ("a/../b" included: refused, not normalised).
 bool pathEscapesBase(const std::string& relative);

@@ -50,6 +50,26 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The store may hold a password: no one but its user reads it. A file an older version wrote
+// readable by all is narrowed; one that is not this user's is left alone.
+void makePrivate(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 &&
+        info.st_uid == ::geteuid()) {
+        ::chmod(path.c_str(), info.st_mode & kPrivateFileMode);
+    }
+}
+
+// A folder others may write to (or that is not this user's) lets them replace the store.
+void warnUnlessOwnFolder(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) return;
+    if (info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
+        log("SettingsStore: the folder %s is not this user's own or others may write to it: they could replace the settings",
+            folder.c_str());
+    }
+}
+
 std::string firstFreeAsideName(const std::string& path) {
     for (int n = 1;; ++n) {
         const std::string candidate = path + ".corrupt-" + std::to_string(n);
@@ -60,9 +80,10 @@ std::string firstFreeAsideName(const std::string& path) {
 // Moves a broken store out of the way so nothing of it is lost and the next flush starts afresh.
 void moveAside(const std::string& path) {
     const std::string aside = firstFreeAsideName(path);
-    if (::rename(path.c_str(), aside.c_str()) == 0)
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        makePrivate(aside);
         log("SettingsStore: kept the broken file as %s", aside.c_str());
-    else
+    } else
         log("SettingsStore: could not keep the broken file as %s: %s", aside.c_str(), std::strerror(errno));
 }
 
@@ -71,7 +92,7 @@ void moveAside(const std::string& path) {
 void copyAside(const std::string& path, const std::string& contents) {
     const std::string aside = firstFreeAsideName(path);
     std::string error;
-    if (writeFileAtomically(aside, contents.data(), contents.size(), &error))
+    if (writeFileAtomically(aside, contents.data(), contents.size(), &error, kPrivateFileMode))
         log("SettingsStore: kept a copy of the file as %s", aside.c_str());
     else
         log("SettingsStore: could not keep a copy as %s: %s", aside.c_str(), error.c_str());
@@ -364,7 +385,11 @@ bool SettingsStore::waitForWrites() { return writer_.wait(); }
 
 bool SettingsStore::setFile(const std::string& path) {
     const std::string folder = parentFolder(path);
-    if (!folder.empty()) FileUtils::getInstance().createDirectory(folder);
+    if (!folder.empty()) {
+        FileUtils::getInstance().createDirectory(folder, kPrivateFolderMode);
+        warnUnlessOwnFolder(folder);
+    }
+    makePrivate(path);
     writer_.resetFailure();  // also lets the writes of the old file land before this one is read
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BackgroundFileWriter.h"
+#include "FileUtils.h"
 
 namespace engine {
 
@@ -81,7 +82,7 @@ private:
     std::vector<std::string> droppedOnLoad_;
     bool lostOnLoad_ = false;
     std::function<void()> flushWatcher_;
-    BackgroundFileWriter writer_{"SettingsStore"};
+    BackgroundFileWriter writer_{"SettingsStore", kPrivateFileMode};
 };
 
 }  // namespace engine

@@ -38,6 +38,9 @@ using Done = std::function<void(Error error, const std::string& message, T resul
 class Backend {
 public:
     virtual ~Backend() = default;
+    // Ends the work in flight (cancelled, not awaited) and every later answer: nothing calls a
+    // `done` afterwards. Called when the game leaves, while the main thread still exists.
+    virtual void shutdown() {}
     // For log lines: where the tree lives, never with a secret.
     virtual std::string describe() const = 0;
     virtual void read(const ReadSpec& spec, Done<Value> done) = 0;

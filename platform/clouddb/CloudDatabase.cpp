@@ -290,11 +290,21 @@ bool Database::isServerUrl(const std::string& url) {
     return url.rfind("redis://", 0) == 0 || url.rfind("unix:", 0) == 0;
 }
 
-Database* Database::getInstance(App* app, const std::string& url) {
+namespace {
+std::map<std::string, std::unique_ptr<Database>>& sharedClients() {
     static std::map<std::string, std::unique_ptr<Database>> clients;
-    auto& slot = clients[isServerUrl(url) ? url : fileForUrl(url)];
+    return clients;
+}
+}  // namespace
+
+Database* Database::getInstance(App* app, const std::string& url) {
+    auto& slot = sharedClients()[isServerUrl(url) ? url : fileForUrl(url)];
     if (!slot) slot = createClient(app, url);
     return slot.get();
+}
+
+void Database::shutdownAll() {
+    for (auto& [where, client] : sharedClients()) client->backend_->shutdown();
 }
 
 std::unique_ptr<Database> Database::createClient(App* app, const std::string& url) {

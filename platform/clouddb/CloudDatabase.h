@@ -174,6 +174,10 @@ public:
     // An extra, independent client on the same file or server (a second "device" in a test).
     static std::unique_ptr<Database> createClient(App* app, const std::string& url);
     ~Database();
+    // Leaving the game: every shared client's requests in flight are cancelled and its worker
+    // stopped, before the main thread's queue goes. A cancelled push is safe: the cloud save time
+    // has not moved, so the next launch pushes again.
+    static void shutdownAll();
     // True when the URL names a Redis server rather than a file.
     static bool isServerUrl(const std::string& url);
 

@@ -3,12 +3,15 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "platform/clouddb/CloudDatabase.h"
 #include "platform/clouddb/RedisFunctions.h"
 
@@ -57,16 +60,46 @@ std::string typed(const Value& v) {
     }
 }
 
-Value untyped(const std::string& text) {
-    if (text.empty()) return Value();
-    const std::string rest = text.substr(1);
+// False for a text that no value is stored as: a number must be the whole text after its letter.
+bool untyped(const std::string& text, Value& out) {
+    out = Value();
+    if (text.empty()) return true;
+    const char* rest = text.c_str() + 1;
+    const char* end = text.c_str() + text.size();
     switch (text[0]) {
-        case 's': return Value(rest);
-        case 'i': return Value(static_cast<int64_t>(std::strtoll(rest.c_str(), nullptr, 10)));
-        case 'd': return Value(std::strtod(rest.c_str(), nullptr));
-        case 'b': return Value(rest == "1");
-        default: return Value();
+        case 's': out = Value(std::string(rest, end)); return true;
+        case 'i': {
+            int64_t n = 0;
+            const auto [stop, error] = std::from_chars(rest, end, n);
+            if (rest == end || error != std::errc() || stop != end) return false;
+            out = Value(n);
+            return true;
+        }
+        case 'd': {
+            char* stop = nullptr;
+            errno = 0;
+            const double d = std::strtod(rest, &stop);
+            if (rest == end || stop != end || errno == ERANGE || !std::isfinite(d)) return false;
+            out = Value(d);
+            return true;
+        }
+        case 'b':
+            if (text != "b0" && text != "b1") return false;
+            out = Value(text == "b1");
+            return true;
+        default: return false;
     }
+}
+
+// A damaged stored value reads as missing, with a log line naming its record and field (never the
+// value: it may be private).
+Value untypedField(const std::string& text, const std::string& record, const std::string& field) {
+    Value v;
+    if (!untyped(text, v)) {
+        engine::log("clouddb: record %s holds a damaged value in %s; read as missing", record.c_str(),
+                    field.empty() ? "its value" : field.c_str());
+    }
+    return v;
 }
 
 // The (field path, typed value) pairs that set `path` of a record to `v`: the subtree is
@@ -84,11 +117,11 @@ void addSet(const std::string& path, const Value& v, FieldOps& ops) {
     addLeaves(path, v, ops);
 }
 
-Value recordFromFields(const RedisReply& fields) {
+Value recordFromFields(const std::string& key, const RedisReply& fields) {
     Value record;
     for (size_t i = 0; i + 1 < fields.elements.size(); i += 2) {
         const std::string& field = fields.elements[i].str;
-        Value v = untyped(fields.elements[i + 1].str);
+        Value v = untypedField(fields.elements[i + 1].str, key, field);
         if (field.empty()) record = std::move(v);
         else record.setChild(field, std::move(v));
     }
@@ -98,7 +131,7 @@ Value recordFromFields(const RedisReply& fields) {
 // Records answered as key, fields, key, fields... into `into`.
 void addRecords(const RedisReply& reply, Value::Map& into) {
     for (size_t i = 0; i + 1 < reply.elements.size(); i += 2) {
-        Value record = recordFromFields(reply.elements[i + 1]);
+        Value record = recordFromFields(reply.elements[i].str, reply.elements[i + 1]);
         if (!record.isNull()) into[reply.elements[i].str] = std::move(record);
     }
 }
@@ -170,14 +203,23 @@ RedisBackend::RedisBackend(const std::string& url) {
     worker_ = std::thread([this] { run(); });
 }
 
-RedisBackend::~RedisBackend() {
+RedisBackend::~RedisBackend() { shutdown(); }
+
+void RedisBackend::shutdown() {
     if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
     wakeUp_.notify_all();
-    link_.wake();
+    // The worker may be connecting, or blocked on an answer that may never come: its connection is
+    // broken until it has noticed (a connection opened after one break gets the next).
+    while (!workerDone_) {
+        lock.unlock();
+        link_.wake();
+        lock.lock();
+        finished_.wait_for(lock, std::chrono::milliseconds(10), [this] { return workerDone_; });
+    }
+    lock.unlock();
     worker_.join();
 }
 
@@ -212,17 +254,24 @@ void RedisBackend::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wakeUp_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         std::vector<RedisReply> replies;
         std::string error;
         const Error e = exchange(job.commands, replies, error) ? Error::None : Error::Disconnected;
+        // Once the game is leaving nothing answers: the main thread's queue may be gone.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) break;
         postToMainThread([answer = std::move(job.answer), e, error, replies = std::move(replies)]() mutable {
             answer(e, error, replies);
         });
     }
+    link_.close();
+    std::lock_guard<std::mutex> lock(mutex_);
+    workerDone_ = true;
+    finished_.notify_all();
 }
 
 bool RedisBackend::connect(std::string& error) {
@@ -292,10 +341,10 @@ void RedisBackend::read(const ReadSpec& spec, Done<Value> done) {
     if (parts.size() == 1) {
         commands.push_back({"HGET", kRootKey, c});
         for (int b = 0; b < kBuckets; ++b) commands.push_back(recordsCommand(memberSet(c, b), recordPrefix(c, b)));
-        return submit(std::move(commands), [done](Error e, const std::string& message, std::vector<RedisReply>& replies) {
+        return submit(std::move(commands), [done, c](Error e, const std::string& message, std::vector<RedisReply>& replies) {
             if (e != Error::None) return done(e, message, Value());
             if (const RedisReply* failed = firstError(replies)) return done(Error::OperationFailed, failed->str, Value());
-            if (!replies[0].isNil()) return done(Error::None, "", untyped(replies[0].str));
+            if (!replies[0].isNil()) return done(Error::None, "", untypedField(replies[0].str, c, ""));
             Value::Map records;
             for (size_t i = 1; i < replies.size(); ++i) addRecords(replies[i], records);
             done(Error::None, "", records.empty() ? Value() : Value(std::move(records)));
@@ -303,10 +352,11 @@ void RedisBackend::read(const ReadSpec& spec, Done<Value> done) {
     }
     const std::string rest = joinFrom(parts, 2);
     commands.push_back({"HGETALL", recordPrefix(c, bucketOf(parts[1])) + parts[1]});
-    submit(std::move(commands), [done, rest](Error e, const std::string& message, std::vector<RedisReply>& replies) {
+    submit(std::move(commands), [done, rest, key = parts[1]](Error e, const std::string& message,
+                                                             std::vector<RedisReply>& replies) {
         if (e != Error::None) return done(e, message, Value());
         if (const RedisReply* failed = firstError(replies)) return done(Error::OperationFailed, failed->str, Value());
-        done(Error::None, "", recordFromFields(replies[0]).child(rest));
+        done(Error::None, "", recordFromFields(key, replies[0]).child(rest));
     });
 }
 

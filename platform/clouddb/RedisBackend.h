@@ -31,6 +31,7 @@ public:
 
     explicit RedisBackend(const std::string& url);
     ~RedisBackend() override;
+    void shutdown() override;
 
     std::string describe() const override;
     void read(const ReadSpec& spec, Done<Value> done) override;
@@ -64,6 +65,8 @@ private:
     std::condition_variable wakeUp_;
     std::deque<Job> jobs_;
     bool stopping_ = false;
+    bool workerDone_ = false;
+    std::condition_variable finished_;
     int64_t retryAfterMs_ = 0;
     std::string lastConnectError_;
     std::thread worker_;

@@ -82,11 +82,13 @@ public:
         picojson::parse(v, text);
         return v;
     }
-    void quit() {
+    // The process's wait status once it has ended.
+    int quit() {
         command("quit");
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
+        return status;
     }
 
 private:

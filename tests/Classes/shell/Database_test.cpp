@@ -378,9 +378,10 @@ TEST_F(DatabaseTest, CloudValuesAreCheckedWhenAdopted) {
     const AdoptCase cases[] = {
         {"missing fields keep local values", cdb::Value(), 500, cdb::Value(), 0},
         {"text where a number belongs is ignored", cdb::Value("lots"), 500, cdb::Value(true), 0},
-        {"beyond 32 bits is clamped", cdb::Value(int64_t{5'000'000'000}), INT_MAX,
-         cdb::Value(int64_t{-5'000'000'000}), INT_MIN},
-        {"coins never below zero", cdb::Value(int64_t{-20}), 0, cdb::Value(int64_t{12}), 12},
+        {"beyond 32 bits is refused, not clamped", cdb::Value(int64_t{5'000'000'000}), 500,
+         cdb::Value(int64_t{-5'000'000'000}), 0},
+        {"negative coins and counts are refused", cdb::Value(int64_t{-20}), 500, cdb::Value(int64_t{-7}), 0},
+        {"the edges of the range are taken", cdb::Value(int64_t{0}), 0, cdb::Value(int64_t{INT_MAX}), INT_MAX},
         {"a double is not a count", cdb::Value(12.5), 500, cdb::Value(int64_t{4}), 4},
     };
     for (const auto& c : cases) {
