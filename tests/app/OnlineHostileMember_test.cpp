@@ -64,9 +64,8 @@ public:
 class OnlineHostileMemberTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/ludo-hostile-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        root_ = dir;
+        root_ = testsupport::makeTempFolder("ludo-hostile");
+        ASSERT_FALSE(root_.empty());
         keyFile_ = root_ + "/token.key";
         std::ofstream(keyFile_) << "a key the gateways of this test share";
         ::chmod(keyFile_.c_str(), 0600);

@@ -95,9 +95,8 @@ public:
 class OnlineMatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/ludo-online-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        root_ = dir;
+        root_ = testsupport::makeTempFolder("ludo-online");
+        ASSERT_FALSE(root_.empty());
     }
     void TearDown() override {
         if (HasFailure() && std::getenv("ONLINE_TEST_LOGS")) {

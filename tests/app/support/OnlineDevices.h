@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../LudoProcess.h"
+#include "engine/support/TempDir.h"
 #include "platform/multiplayer/RedisServerFixture.h"
 
 namespace onlinetest {
@@ -143,10 +144,7 @@ private:
 // The server and the devices of one test; everything goes with it.
 class OnlineDevices {
 public:
-    OnlineDevices() {
-        char dir[] = "/tmp/ludo-online-XXXXXX";
-        if (mkdtemp(dir)) root_ = dir;
-    }
+    OnlineDevices() : root_(testsupport::makeTempFolder("ludo-online")) {}
     ~OnlineDevices() {
         devices_.clear();
         if (!root_.empty()) std::filesystem::remove_all(root_);

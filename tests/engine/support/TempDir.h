@@ -11,15 +11,19 @@
 
 namespace testsupport {
 
+// A new folder "<prefix>-XXXXXX" in the temporary folder; empty when none could be made. The
+// caller removes it (a TempDir does).
+inline std::string makeTempFolder(const std::string& prefix) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+    if (ec) pattern = "/tmp/" + prefix + "-XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? made : "";
+}
+
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "ludo-test") {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
-        if (ec) pattern = "/tmp/" + prefix + "-XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        path_ = made ? made : "";
-    }
+    explicit TempDir(const std::string& prefix = "ludo-test") : path_(makeTempFolder(prefix)) {}
     ~TempDir() {
         // The settings store's writer thread may still be saving into this folder.
         engine::SettingsStore::getInstance().waitForWrites();
