@@ -66,7 +66,8 @@ void plate(Image& img, const ManifestItem& item, RecipeContext& ctx) {
         img.fillShape(box, [=](float x, float y) { return std::max(sdRoundBox({x, y}, box, radius), top - y); }, footer);
     }
     if (item.args.count("border")) {
-        strokeRoundRect(img, whole(img), radius, std::max(2.0f, img.height() * 0.05f), colourArg(item, "border", palette::kBrown));
+        const float width = item.floatArg("borderwidth", std::max(2.0f, img.height() * 0.05f));
+        strokeRoundRect(img, whole(img), radius, width, colourArg(item, "border", palette::kBrown));
     }
     const std::string text = item.arg("text");
     if (!text.empty()) {

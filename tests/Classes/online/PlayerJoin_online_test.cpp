@@ -264,6 +264,15 @@ TEST_F(PlayerJoinOnlineTest, TheBackKeyLeavesAtOnceAndTheBackButtonAfterItsPress
     EXPECT_EQ(runningScreen(), "PlayerJoin_online");
     setuptest::frames(30);
     EXPECT_EQ(runningScreen(), "LevelScreen_online");
+
+    // Joined, the button still shows and still leaves; the room has one member less.
+    openRoom(2);
+    ASSERT_TRUE(until([&] { return joined(); }));
+    ASSERT_TRUE(shows("back.png"));
+    tapOn("back.png");
+    setuptest::frames(40);
+    EXPECT_EQ(runningScreen(), "LevelScreen_online");
+    EXPECT_FALSE(local().getIsInRoom());
 }
 
 }  // namespace
