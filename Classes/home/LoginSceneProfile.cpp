@@ -98,7 +98,7 @@ void LoginScene::createEditPlayerPopup() {
     popup->addChild(countryPanel, 110);
     countryListView = ui::ListView::create();
     // Inside the popup's border, below the country plate that overlaps the popup's top edge.
-    styleList(countryListView, Vec2(30, 12), Size(530, 340), Color3B::GREEN, 20);
+    styleList(countryListView, Vec2(30, 12), Size(530, 340), kScrollBarGreen, 20);
     countryPanel->addChild(countryListView);
     for (int i = 0; i < kCountryCount; ++i) {
         ui::ImageView* row = ui::ImageView::create("EP_List_Panel.png");
@@ -135,7 +135,7 @@ void LoginScene::createEditPlayerPopup() {
     avatarPanel->setScale(layoutScale());
     popup->addChild(avatarPanel, 100);
     avatarListView = ui::ListView::create();
-    styleList(avatarListView, Vec2(20, 20), Size(550, 370), Color3B::GREEN, 20);
+    styleList(avatarListView, Vec2(20, 20), Size(550, 370), kScrollBarGreen, 20);
     avatarPanel->addChild(avatarListView);
     for (int first = 1; first <= kAvatarCount; first += 4) {
         ui::Widget* row = ui::Widget::create();

@@ -17,6 +17,7 @@ namespace loginscene {
 
 const engine::Color3B kAccent(229, 100, 79);
 const char* const kFont = "ARLRDBD.ttf";
+const engine::Color3B kScrollBarGreen(46, 125, 50);
 
 float layoutScaleX() { return screenSize.width > 0 ? screenSize.width / 640.0f : 1.0f; }
 float layoutScaleY() { return screenSize.height > 0 ? screenSize.height / 1136.0f : 1.0f; }

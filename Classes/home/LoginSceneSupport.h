@@ -25,6 +25,8 @@ namespace loginscene {
 // The popups' highlighted text colour.
 extern const engine::Color3B kAccent;
 extern const char* const kFont;
+// The lists' scroll bar: the buttons' green, darkened to sit on the cream panels.
+extern const engine::Color3B kScrollBarGreen;
 
 // (screenSize.width / 640 + screenSize.height / 1136) / 2: 1 in the portrait design.
 float layoutScale();

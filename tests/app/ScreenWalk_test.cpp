@@ -214,6 +214,17 @@ TEST_F(ScreenWalkTest, TheHomeScreenAndEveryPopupAPlayerCanReach) {
 
     press("MN_setting.png");
     visit("05_settings");
+    press("setting_rules.png");
+    visit("05_rules_first_page");
+    // A long swipe up the list, again and again, to its last page.
+    for (int k = 0; k < 8; ++k) {
+        for (const char* step : {"touch down 320 900", "touch move 320 600", "touch move 320 300", "touch up 320 200"})
+            ASSERT_TRUE(game_->command(step));
+        wait(0.5);
+    }
+    wait(2);
+    visit("05_rules_last_page");
+    back();
     back();
     press("MN_profile_photo.png");
     ASSERT_TRUE(shows("PS_edit_profile.png"));
