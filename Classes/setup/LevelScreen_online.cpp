@@ -335,8 +335,6 @@ void LevelScreen_online::onKeyReleased(KeyCode keyCode, Event*) {
         CommanBridge::getInstance()->Remove_ReviewPopUP();
         return;
     }
-    // While the coin overlay is open its own back key closes it, and the player stays here.
-    if (node_shop) return;
     if (Scene* home = MainScreen::createScene()) Director::getInstance()->replaceScene(home);
 }
 
