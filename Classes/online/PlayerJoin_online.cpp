@@ -309,6 +309,7 @@ void PlayerJoin_online::joinRoomDone() {
     if (!isConnected || isJoined) return;
     engine::log("STATE_JOINED : %d", static_cast<int>(net().getState()));
     engine::log("Now You Join Room Succesfully");
+    if (backButton) backButton->setScale(0);
     net().run();
     net().setPlayerInformation(localPlayer());
     showLoddingMessage(false, "");
@@ -512,8 +513,8 @@ void PlayerJoin_online::buttonClickAction(Sprite* sprite) { pressAnimation(sprit
 void PlayerJoin_online::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || leaving) return;
     const Vec2 at = touches.back()->getLocation();
-    // The button leaves in every phase, as the back key does: the room takes no coins.
-    if (!backButton || !touchHits(backButton, at) || !isIdle(backButton)) return;
+    // Hidden once the room is joined; from then on only the back key leaves.
+    if (!backButton || backButton->getScaleX() == 0 || !touchHits(backButton, at) || !isIdle(backButton)) return;
     buttonClickAction(backButton);
     leaveToSetup(true);
 }
