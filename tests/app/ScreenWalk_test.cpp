@@ -66,9 +66,16 @@ bool coversWindow(const Box& b, const Box& window) {
            b.bottom >= window.bottom - 1;
 }
 
+// In the tree and not collapsed: its children may show even where it draws nothing itself (a
+// fully transparent layer that holds a popup).
+bool isPlaced(const Json& n) {
+    return n.is<picojson::object>() && n.get("shown").is<bool>() && n.get("shown").get<bool>();
+}
+// Placed and not faded out, by its own opacity or by an ancestor's that it takes on.
 bool isShown(const Json& n) {
-    if (!n.is<picojson::object>() || !n.get("shown").is<bool>() || !n.get("shown").get<bool>()) return false;
-    return !(n.get("opacity").is<double>() && n.get("opacity").get<double>() == 0);
+    if (!isPlaced(n)) return false;
+    const Json& opacity = n.get("displayedOpacity").is<double>() ? n.get("displayedOpacity") : n.get("opacity");
+    return !(opacity.is<double>() && opacity.get<double>() == 0);
 }
 
 Box boxOf(const Json& n) {
@@ -87,7 +94,8 @@ bool isPicture(const Json& n) {
 // far. A text's plate is its parent when that is a picture, else the last picture drawn before it
 // in the same parent that lies under its centre (a label placed on a plate beside it).
 void collect(const Json& n, const Box& clip, const Box& window, int& veils, std::vector<Piece>& out, const Plate& plate) {
-    if (!isShown(n)) return;
+    if (!isPlaced(n)) return;
+    const bool drawn = isShown(n);
     const Box own = boxOf(n);
     const std::string cls = n.get("class").to_str();
     const Box seen = own.cut(clip);
@@ -95,8 +103,8 @@ void collect(const Json& n, const Box& clip, const Box& window, int& veils, std:
     const std::string picture = n.get("texture").is<std::string>() ? n.get("texture").get<std::string>() : "";
     const bool dims = (cls == "LayerColor" && n.get("opacity").get<double>() >= 120) || picture == "BG_BLACK.png" ||
                       picture == "RP_BG.png";
-    if (dims && coversWindow(own, window)) ++veils;
-    if ((text || isButton(cls)) && !seen.empty()) {
+    if (drawn && dims && coversWindow(own, window)) ++veils;
+    if (drawn && (text || isButton(cls)) && !seen.empty()) {
         // What a clip hides is not on the screen; what sticks out of a clip is not either.
         out.push_back({text ? n.get("text").get<std::string>() : pictureOf(n), seen, text, veils, plate});
     }
@@ -106,7 +114,7 @@ void collect(const Json& n, const Box& clip, const Box& window, int& veils, std:
     const auto& children = n.get("children").get<picojson::array>();
     for (size_t i = 0; i < children.size(); ++i) {
         Plate under;
-        if (isPicture(n)) {
+        if (drawn && isPicture(n)) {
             under = {pictureOf(n), seen};
         } else if (isShown(children[i])) {
             const Box c = boxOf(children[i]);
