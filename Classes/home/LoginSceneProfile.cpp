@@ -219,12 +219,18 @@ void LoginScene::createEditPlayerPopup() {
     nameEditBox->setVisible(false);
     nameEditBox->setFocusEnabled(true);
     popup->addChild(nameEditBox, 1000);
-    addCentred(nameEditBox, "player_name_editbox.png")
-        ->setPosition(nameEditBox->getContentSize().width / 2 + 30, nameEditBox->getContentSize().height / 2);
+    const Size box = nameEditBox->getContentSize();
+    if (Sprite* frame = addCentred(nameEditBox, "player_name_editbox.png")) {
+        frame->setPosition(box.width / 2 + 30, box.height / 2);
+        // The typed text stays inside the frame, clear of the OK badge left of it.
+        const float frameLeft = frame->getPositionX() - frame->getContentSize().width / 2;
+        const float frameRight = frame->getPositionX() + frame->getContentSize().width / 2;
+        nameEditBox->setTextPadding(frameLeft + 12, box.width - frameRight + 12);
+    }
     editOkButton = ui::Button::create("ok.png");
     editOkButton->setPressedActionEnabled(false);
     editOkButton->setTouchEnabled(true);
-    editOkButton->setPosition(Vec2(30, nameEditBox->getContentSize().height / 2));
+    editOkButton->setPosition(Vec2(30, box.height / 2));
     editOkButton->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) EndEditBox();
     });
