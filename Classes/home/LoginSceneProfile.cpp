@@ -58,9 +58,10 @@ void LoginScene::createEditPlayerPopup() {
     LayerColor* popup = addPopupContainer(this);
     editPlayerPopup = popup;
 
-    // The editor's own panel, under everything it shows, its title pinned on the top edge.
+    // The editor's own panel, under everything it shows, its title pinned on the top edge; it
+    // covers the whole window, so no corner of the home screen's top bar peeks past it.
     if (Sprite* panel = Sprite::create("EP_popup.png")) {
-        panel->setPosition(designPoint(320, 576));
+        panel->setPosition(designPoint(320, 568));
         panel->setScale(layoutScale());
         popup->addChild(panel);
     }
@@ -97,8 +98,8 @@ void LoginScene::createEditPlayerPopup() {
     countryPanel->setScale(0);
     popup->addChild(countryPanel, 110);
     countryListView = ui::ListView::create();
-    // Inside the popup's border, below the country plate that overlaps the popup's top edge.
-    styleList(countryListView, Vec2(30, 12), Size(530, 340), kScrollBarGreen, 20);
+    // Below the country plate that overlaps the panel's top edge, so no row hides under it.
+    styleList(countryListView, Vec2(30, 5), Size(530, 360), kScrollBarGreen, 20);
     countryPanel->addChild(countryListView);
     for (int i = 0; i < kCountryCount; ++i) {
         ui::ImageView* row = ui::ImageView::create("EP_List_Panel.png");

@@ -354,12 +354,14 @@ void statCard(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     TextStyle col;
     col.size = 22;
     col.color = palette::kBrown;
-    const float headingY = ludo ? 92 : 100;
+    // The screen writes the counters at fixed offsets from the card's centre; the card is tall
+    // enough to keep its last row clear of the border.
+    const float mid = h / 2, headingY = mid + (ludo ? -8 : 15);
     ctx.text.draw(img, "WIN", {288, headingY}, {0.5f, 0.5f}, col);
     ctx.text.draw(img, "LOSE", {423, headingY}, {0.5f, 0.5f}, col);
     const std::vector<std::pair<std::string, float>> rows =
-        ludo ? std::vector<std::pair<std::string, float>>{{"Vs Computer", 133}, {"Online", 177}}
-             : std::vector<std::pair<std::string, float>>{{"Vs Computer", 145}};
+        ludo ? std::vector<std::pair<std::string, float>>{{"Vs Computer", mid + 33}, {"Online", mid + 77}}
+             : std::vector<std::pair<std::string, float>>{{"Vs Computer", mid + 60}};
     for (const auto& [name, y] : rows) {
         ctx.text.draw(img, name, {24, y}, {0, 0.5f}, col, 200);
         slot(img, {288, y}, 100, 38);

@@ -26,7 +26,7 @@ TextStyle captionStyle(float size, Color color = rgb(255, 255, 255), Color outli
 void panel(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Color fill = colourArg(item, "fill", palette::kCream);
     const Color border = colourArg(item, "border", palette::kBrown);
-    drawPanel(img, whole(img), fill, border, item.arg("title"), ctx);
+    drawPanel(img, whole(img), fill, border, item.arg("title"), ctx, item.floatArg("radius", -1));
     if (item.arg("art") == "coins") {
         // A heap of coins filling the panel's middle, between its text and its lower rows.
         const float w = static_cast<float>(img.width()), cx = w / 2, base = img.height() * item.floatArg("arty", 0.66f);
@@ -247,13 +247,14 @@ Color colourArg(const ManifestItem& item, const std::string& key, Color fallback
     return palette::named(value, c) ? c : fallback;
 }
 
-void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx) {
+void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx,
+               float radius) {
     const float h = box.y1 - box.y0;
-    const float radius = std::min(34.0f, h * 0.12f);
+    const float rim = 9;
+    radius = radius < 0 ? std::min(34.0f, h * 0.12f) : std::max(radius, rim + 6);
     fillRoundRect(img, {box.x0 + 4, box.y0 + 8, box.x1, box.y1}, radius, rgb(0, 0, 0, 70));
     const Box frame{box.x0, box.y0, box.x1 - 4, box.y1 - 8};
     fillRoundRect(img, frame, radius, border);
-    const float rim = 9;
     const Box inner{frame.x0 + rim, frame.y0 + rim, frame.x1 - rim, frame.y1 - rim};
     gradientRoundRect(img, inner, radius - rim, lighter(fill, 0.3f), fill);
     strokeRoundRect(img, {inner.x0 + 6, inner.y0 + 6, inner.x1 - 6, inner.y1 - 6}, radius - rim - 4, 2,
