@@ -83,6 +83,11 @@ void button(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Vec2 at{img.width() * item.floatArg("textx", 0.5f), h * item.floatArg("texty", 0.5f)};
     drawButton(img, whole(img, 1), colourArg(item, "colour", palette::kAccent), item.arg("caption"),
                item.arg("subcaption"), at, item.floatArg("textsize", 0), ctx);
+    if (item.args.count("strip")) {
+        // A cream strip across the lower part, for a coloured line the screen writes there.
+        const float w = static_cast<float>(img.width()), top = h * item.floatArg("strip", 0.6f);
+        fillRoundRect(img, {w * 0.12f, top, w * 0.88f, h - 7}, (h - 7 - top) / 2, rgb(255, 250, 238));
+    }
 }
 
 void icon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
