@@ -1,5 +1,6 @@
 // Panels, plates, buttons, icon buttons and captions: the pieces of every
 // screen. A button always carries its caption, so a screenshot says what it does.
+#include <cmath>
 #include <sstream>
 
 #include "Palette.h"
@@ -112,7 +113,10 @@ void icon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     if (space != std::string::npos && ctx.text.measure(text, style).x > s * 0.8f) text[space] = '\n';
     const bool twoLines = text.find('\n') != std::string::npos;
     drawGlyph(img, glyph, {c.x, c.y - s * (twoLines ? 0.17f : 0.1f)}, s * (twoLines ? 0.4f : 0.46f), white);
-    ctx.text.draw(img, text, {c.x, c.y + s * (twoLines ? 0.22f : 0.26f)}, {0.5f, 0.5f}, style, s * 0.86f,
+    // No wider than the circle where the caption sits, less a little air on each side.
+    const float dy = s * (twoLines ? 0.22f : 0.26f), r = s * 0.48f;
+    const float chord = 2 * std::sqrt(std::max(0.0f, r * r - dy * dy)) - 8;
+    ctx.text.draw(img, text, {c.x, c.y + dy}, {0.5f, 0.5f}, style, std::min(s * 0.86f, chord),
                   s * (twoLines ? 0.42f : 0.26f));
 }
 
