@@ -102,7 +102,7 @@ void collect(const Json& n, const Box& clip, const Box& window, int& veils, std:
     const bool text = cls == "Label" && n.get("text").is<std::string>() && !n.get("text").get<std::string>().empty();
     const std::string picture = n.get("texture").is<std::string>() ? n.get("texture").get<std::string>() : "";
     const bool dims = (cls == "LayerColor" && n.get("opacity").get<double>() >= 120) || picture == "BG_BLACK.png" ||
-                      picture == "RP_BG.png";
+                      picture == "RP_BG.png" || picture == "NetworkError0.png";
     if (drawn && dims && coversWindow(own, window)) ++veils;
     if (drawn && (text || isButton(cls)) && !seen.empty()) {
         // What a clip hides is not on the screen; what sticks out of a clip is not either.

@@ -27,6 +27,19 @@ TextStyle captionStyle(float size, Color color = rgb(255, 255, 255), Color outli
 void panel(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Color fill = colourArg(item, "fill", palette::kCream);
     const Color border = colourArg(item, "border", palette::kBrown);
+    if (item.args.count("veil")) {
+        // A window-sized picture: the screen behind dimmed, and the panel of the given size in
+        // its middle, with the text under its title.
+        const std::string size = item.arg("veil");
+        const float w = std::stof(size.substr(0, size.find('x'))), h = std::stof(size.substr(size.find('x') + 1));
+        fillRoundRect(img, whole(img), 0, rgb(0, 0, 0, 150));
+        const Box box{(img.width() - w) / 2, (img.height() - h) / 2, (img.width() + w) / 2, (img.height() + h) / 2};
+        drawPanel(img, box, fill, border, item.arg("title"), ctx, item.floatArg("radius", -1));
+        const float bandBottom = 15 + std::min(60.0f, h * 0.16f) + 24;
+        ctx.text.draw(img, item.arg("text"), {img.width() * 0.5f, box.y0 + bandBottom}, {0.5f, 0.0f},
+                      captionStyle(30, palette::kAccent, rgb(255, 255, 255), 0), w * 0.84f, h * 0.8f - bandBottom);
+        return;
+    }
     drawPanel(img, whole(img), fill, border, item.arg("title"), ctx, item.floatArg("radius", -1));
     if (item.arg("art") == "coins") {
         // A heap of coins filling the panel's middle, between its text and its lower rows.
