@@ -46,6 +46,7 @@ void appendNode(std::string& out, const Node* n) {
     out += std::string(", \"visible\": ") + (n->isVisible() ? "true" : "false");
     out += ", \"shown\": " + std::string(n->isShownOnScreen() ? "true" : "false");
     out += ", \"opacity\": " + std::to_string(n->getOpacity());
+    out += ", \"displayedOpacity\": " + std::to_string(n->getDisplayedOpacity());
     out += ", \"size\": " + pair(n->getContentSize().width, n->getContentSize().height);
     out += ", \"box\": " + windowBox(n);
     if (d.hasTexture) out += ", \"texture\": " + jsonQuote(d.texture);

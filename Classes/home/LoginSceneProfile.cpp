@@ -58,9 +58,10 @@ void LoginScene::createEditPlayerPopup() {
     LayerColor* popup = addPopupContainer(this);
     editPlayerPopup = popup;
 
-    // The editor's own panel, under everything it shows, its title pinned on the top edge.
+    // The editor's own panel, under everything it shows, its title pinned on the top edge; it
+    // covers the whole window, so no corner of the home screen's top bar peeks past it.
     if (Sprite* panel = Sprite::create("EP_popup.png")) {
-        panel->setPosition(designPoint(320, 576));
+        panel->setPosition(designPoint(320, 568));
         panel->setScale(layoutScale());
         popup->addChild(panel);
     }
@@ -97,8 +98,8 @@ void LoginScene::createEditPlayerPopup() {
     countryPanel->setScale(0);
     popup->addChild(countryPanel, 110);
     countryListView = ui::ListView::create();
-    // Inside the popup's border, below the country plate that overlaps the popup's top edge.
-    styleList(countryListView, Vec2(30, 12), Size(530, 340), Color3B::GREEN, 20);
+    // Below the country plate that overlaps the panel's top edge, so no row hides under it.
+    styleList(countryListView, Vec2(30, 5), Size(530, 360), kScrollBarGreen, 20);
     countryPanel->addChild(countryListView);
     for (int i = 0; i < kCountryCount; ++i) {
         ui::ImageView* row = ui::ImageView::create("EP_List_Panel.png");
@@ -135,7 +136,7 @@ void LoginScene::createEditPlayerPopup() {
     avatarPanel->setScale(layoutScale());
     popup->addChild(avatarPanel, 100);
     avatarListView = ui::ListView::create();
-    styleList(avatarListView, Vec2(20, 20), Size(550, 370), Color3B::GREEN, 20);
+    styleList(avatarListView, Vec2(20, 20), Size(550, 370), kScrollBarGreen, 20);
     avatarPanel->addChild(avatarListView);
     for (int first = 1; first <= kAvatarCount; first += 4) {
         ui::Widget* row = ui::Widget::create();
@@ -219,12 +220,18 @@ void LoginScene::createEditPlayerPopup() {
     nameEditBox->setVisible(false);
     nameEditBox->setFocusEnabled(true);
     popup->addChild(nameEditBox, 1000);
-    addCentred(nameEditBox, "player_name_editbox.png")
-        ->setPosition(nameEditBox->getContentSize().width / 2 + 30, nameEditBox->getContentSize().height / 2);
+    const Size box = nameEditBox->getContentSize();
+    if (Sprite* frame = addCentred(nameEditBox, "player_name_editbox.png")) {
+        frame->setPosition(box.width / 2 + 30, box.height / 2);
+        // The typed text stays inside the frame, clear of the OK badge left of it.
+        const float frameLeft = frame->getPositionX() - frame->getContentSize().width / 2;
+        const float frameRight = frame->getPositionX() + frame->getContentSize().width / 2;
+        nameEditBox->setTextPadding(frameLeft + 12, box.width - frameRight + 12);
+    }
     editOkButton = ui::Button::create("ok.png");
     editOkButton->setPressedActionEnabled(false);
     editOkButton->setTouchEnabled(true);
-    editOkButton->setPosition(Vec2(30, nameEditBox->getContentSize().height / 2));
+    editOkButton->setPosition(Vec2(30, box.height / 2));
     editOkButton->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) EndEditBox();
     });

@@ -130,7 +130,7 @@ void LoginScene::createSettingPanel() {
     panel->addChild(rulesPanel, 5000);
 
     rulesListView = ui::ListView::create();
-    styleList(rulesListView, Vec2(55, 50), Size(520, 800), Color3B::GREEN, 20);
+    styleList(rulesListView, Vec2(55, 50), Size(520, 800), kScrollBarGreen, 20);
     rulesListView->setItemsMargin(50);
     for (int page = 1; page <= kRulesPages; ++page) {
         ui::ImageView* item = ui::ImageView::create(format("S_rules_%d.png", page));

@@ -93,33 +93,8 @@ void LoginScene::createPlayerStaticticPopup() {
 
 void LoginScene::Mask_Sprite(const std::string& windowPicture, const std::string& panelPicture,
                              const Vec2& windowPosition, const Vec2& panelPosition, bool inverted) {
-    Sprite* panel = Sprite::create(panelPicture);
-    if (!panel) return;
-    panel->setAnchorPoint(Vec2(0, 0));
-    panel->setPosition(0, 0);
-    panel->setScale(layoutScaleX(), layoutScaleY());
-
-    // The outer clip keeps everything to the panel's rectangle; the inner, inverted one cuts the
-    // window out of the panel, so the photo beneath shows through it.
-    maskClipNode = ClippingNode::create(panel);
-    maskClipNode->setContentSize(Size(panel->getContentSize().width * panel->getScaleX(),
-                                      panel->getContentSize().height * panel->getScaleY()));
-    maskClipNode->setAnchorPoint(Vec2(0.5f, 0.5f));
-    maskClipNode->setPosition(panelPosition);
-
-    Node* stencil = Node::create();
-    if (Sprite* window = Sprite::create(windowPicture)) {
-        window->setScale(layoutScaleX(), layoutScaleY());
-        window->setPosition(windowPosition);
-        window->setRotation(0);
-        stencil->addChild(window);
-    }
-    ClippingNode* inner = ClippingNode::create(stencil);
-    inner->setInverted(inverted);
-    inner->setAlphaThreshold(0.05f);
-    inner->addChild(panel);
-    maskClipNode->addChild(inner);
-    playerStaticticPopup->addChild(maskClipNode.get());
+    maskClipNode = makeWindowedPanel(windowPicture, panelPicture, windowPosition, panelPosition, inverted);
+    if (maskClipNode) playerStaticticPopup->addChild(maskClipNode.get());
 }
 
 void LoginScene::showPlayerStaticticPopup(bool) {

@@ -7,6 +7,7 @@
 #include "shell/GameGlobals.h"
 #include "engine/actions/Actions.h"
 #include "engine/nodes/Animation.h"
+#include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Layer.h"
@@ -16,6 +17,7 @@ namespace loginscene {
 
 const engine::Color3B kAccent(229, 100, 79);
 const char* const kFont = "ARLRDBD.ttf";
+const engine::Color3B kScrollBarGreen(46, 125, 50);
 
 float layoutScaleX() { return screenSize.width > 0 ? screenSize.width / 640.0f : 1.0f; }
 float layoutScaleY() { return screenSize.height > 0 ? screenSize.height / 1136.0f : 1.0f; }
@@ -128,6 +130,36 @@ void showProfilePhoto(engine::Sprite* photo, const std::string& preferred) {
     if (text.empty()) return;
     if (engine::Texture2D* texture = GameApp::getPhotoTextureFromString(text)) photo->setTexture(texture);
     fitToSize(photo, 109, 131);
+}
+
+engine::ClippingNode* makeWindowedPanel(const std::string& windowPicture, const std::string& panelPicture,
+                                        const engine::Vec2& windowPosition, const engine::Vec2& panelPosition,
+                                        bool inverted) {
+    engine::Sprite* panel = engine::Sprite::create(panelPicture);
+    if (!panel) return nullptr;
+    panel->setAnchorPoint(engine::Vec2(0, 0));
+    panel->setPosition(0, 0);
+    panel->setScale(layoutScaleX(), layoutScaleY());
+
+    // The outer clip keeps everything to the panel's rectangle; the inner one cuts the window.
+    engine::ClippingNode* outer = engine::ClippingNode::create(panel);
+    outer->setContentSize(engine::Size(panel->getContentSize().width * panel->getScaleX(),
+                                       panel->getContentSize().height * panel->getScaleY()));
+    outer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    outer->setPosition(panelPosition);
+
+    engine::Node* stencil = engine::Node::create();
+    if (engine::Sprite* window = engine::Sprite::create(windowPicture)) {
+        window->setScale(layoutScaleX(), layoutScaleY());
+        window->setPosition(windowPosition);
+        stencil->addChild(window);
+    }
+    engine::ClippingNode* inner = engine::ClippingNode::create(stencil);
+    inner->setInverted(inverted);
+    inner->setAlphaThreshold(0.05f);
+    inner->addChild(panel);
+    outer->addChild(inner);
+    return outer;
 }
 
 std::string format(const char* fmt, ...) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Animation;
+class ClippingNode;
 class Label;
 class LayerColor;
 class Node;
@@ -24,6 +25,8 @@ namespace loginscene {
 // The popups' highlighted text colour.
 extern const engine::Color3B kAccent;
 extern const char* const kFont;
+// The lists' scroll bar: the buttons' green, darkened to sit on the cream panels.
+extern const engine::Color3B kScrollBarGreen;
 
 // (screenSize.width / 640 + screenSize.height / 1136) / 2: 1 in the portrait design.
 float layoutScale();
@@ -73,6 +76,14 @@ int shownCountry(int index);
 // Shows `preferred`, else the profile photo, else the guest photo, fitted to 109 x 131 units; with
 // no photo text at all the sprite keeps its picture. Undecodable photos show the placeholder.
 void showProfilePhoto(engine::Sprite* photo, const std::string& preferred);
+
+// A panel picture centred at `panelPosition` with a see-through window shaped like
+// `windowPicture` at `windowPosition` in the panel's own units (`inverted`: the window is cut out
+// of the panel, so a photo drawn beneath shows through it). Both pictures take the per-axis
+// layout scale. Null when the panel picture is missing.
+engine::ClippingNode* makeWindowedPanel(const std::string& windowPicture, const std::string& panelPicture,
+                                        const engine::Vec2& windowPosition, const engine::Vec2& panelPosition,
+                                        bool inverted);
 
 // "%d" / "%s" formatting into a std::string (texts built from the game's own formats).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

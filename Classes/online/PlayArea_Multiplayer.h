@@ -151,7 +151,9 @@ private:
     void createPlayerStaticticPopup();
     void showPlayerStaticticPopup(int seat);
     void closeStatistics();
+    int statisticsSeatAt(const engine::Vec2& world) const;
     bool touchStatistics(const engine::Vec2& world);
+    void releaseStatistics(const engine::Vec2& world);
 
     int localPlayerNr = 0;
     online::SeatColours colours;

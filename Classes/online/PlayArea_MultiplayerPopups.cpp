@@ -56,7 +56,7 @@ engine::Sprite* addCountBox(engine::Node* panel, engine::Vec2 at, engine::Label*
 void PlayArea_Multiplayer::CreatePopup() {
     isGameOver = false;
     const engine::Vec2 centre(ViewResolutionSize.width / 2, ViewResolutionSize.height / 2);
-    popupLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 160));
+    popupLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200));
     if (!popupLayer) return;
     popupLayer->setScale(0);
     addChild(popupLayer, 5001);

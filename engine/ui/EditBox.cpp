@@ -1,6 +1,8 @@
 #include "EditBox.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "Scale9Sprite.h"
 #include "engine/base/Utf8.h"
@@ -11,8 +13,9 @@ namespace engine::ui {
 
 namespace {
 
-constexpr float kTextPadding = 10;
 constexpr float kCursorWidth = 2;
+// The labels come after every other child: the dump lists them last, as they are drawn.
+constexpr int kLabelZ = std::numeric_limits<int>::max();
 
 bool isFontFile(const std::string& name) {
     auto endsWith = [&name](const char* ext) {
@@ -63,8 +66,8 @@ bool EditBox::init(const Size& size, Scale9Sprite* background) {
         background_ = background;
         background_->retain();
     }
-    textLabel_ = makeLabel(fontName_, fontSize_);
-    placeholderLabel_ = makeLabel(placeholderFontName_, placeholderFontSize_);
+    replaceLabel(textLabel_, makeLabel(fontName_, fontSize_));
+    replaceLabel(placeholderLabel_, makeLabel(placeholderFontName_, placeholderFontSize_));
     setContentSize(size);
     setTouchEnabled(true);
     refreshLabels();
@@ -111,21 +114,25 @@ void EditBox::setPlaceHolder(const std::string& text) {
 void EditBox::setFont(const std::string& name, float size) {
     fontName_ = name;
     fontSize_ = size;
-    if (Label* label = makeLabel(name, size)) {
-        if (textLabel_) textLabel_->release();
-        textLabel_ = label;
-    }
+    if (Label* label = makeLabel(name, size)) replaceLabel(textLabel_, label);
     refreshLabels();
 }
 
 void EditBox::setPlaceholderFont(const std::string& name, float size) {
     placeholderFontName_ = name;
     placeholderFontSize_ = size;
-    if (Label* label = makeLabel(name, size)) {
-        if (placeholderLabel_) placeholderLabel_->release();
-        placeholderLabel_ = label;
-    }
+    if (Label* label = makeLabel(name, size)) replaceLabel(placeholderLabel_, label);
     refreshLabels();
+}
+
+void EditBox::replaceLabel(Label*& slot, Label* label) {
+    if (!label) return;
+    if (slot) {
+        removeChild(slot);
+        slot->release();
+    }
+    slot = label;
+    addChild(label, kLabelZ);
 }
 
 void EditBox::setFontColor(const Color3B& color) { setFontColor(Color4B(color, 255)); }
@@ -148,6 +155,12 @@ void EditBox::setMaxLength(int characters) {
     refreshLabels();
 }
 
+void EditBox::setTextPadding(float left, float right) {
+    paddingLeft_ = std::max(0.0f, left);
+    paddingRight_ = std::max(0.0f, right);
+    refreshLabels();
+}
+
 void EditBox::setContentSize(const Size& size) {
     Widget::setContentSize(size);
     if (background_) {
@@ -158,18 +171,41 @@ void EditBox::setContentSize(const Size& size) {
     refreshLabels();
 }
 
+namespace {
+
+// `text` on `label`, cut by whole characters until it is at most `width` wide: from the front
+// when its end must show, else from the back.
+void showFitted(Label* label, const std::string& text, float width, bool keepEnd) {
+    std::string shown = text;
+    label->setString(shown);
+    while (!shown.empty() && label->getContentSize().width > width) {
+        if (keepEnd) {
+            shown.erase(0, utf8Prefix(shown, 1).size());
+        } else {
+            utf8PopBack(shown);
+        }
+        label->setString(shown);
+    }
+}
+
+}  // namespace
+
 void EditBox::refreshLabels() {
     const Size& size = getContentSize();
+    // The cursor sits after the text, inside the area too.
+    const float width = std::max(0.0f, size.width - paddingLeft_ - paddingRight_ - kCursorWidth);
     for (Label* label : {textLabel_, placeholderLabel_}) {
-        if (label) label->setPosition(kTextPadding, size.height / 2);
+        if (label) label->setPosition(paddingLeft_, size.height / 2);
     }
     if (textLabel_) {
-        textLabel_->setString(text_);
+        showFitted(textLabel_, text_, width, true);
         textLabel_->setTextColor(fontColor_);
+        textLabel_->setVisible(!text_.empty());
     }
     if (placeholderLabel_) {
-        placeholderLabel_->setString(placeholder_);
+        showFitted(placeholderLabel_, placeholder_, width, false);
         placeholderLabel_->setTextColor(placeholderColor_);
+        placeholderLabel_->setVisible(text_.empty());
     }
 }
 
@@ -263,7 +299,8 @@ void EditBox::visit(DrawList& list, const AffineTransform& parentToWorld) {
     // Background, then the children (frames, buttons), then the text over them all, as a native
     // text field sits over the game's drawing.
     if (background_) background_->visit(list, toWorld);
-    for (Node* child : getChildren()) child->visit(list, toWorld);
+    for (Node* child : getChildren())
+        if (child != textLabel_ && child != placeholderLabel_) child->visit(list, toWorld);
     drawText(list, toWorld);
 }
 
@@ -281,7 +318,7 @@ void EditBox::drawText(DrawList& list, const AffineTransform& t) {
         shown->visit(list, t);
     }
     if (editing_) {
-        const float x = kTextPadding + (text_.empty() || !textLabel_ ? 0 : textLabel_->getContentSize().width);
+        const float x = paddingLeft_ + (text_.empty() || !textLabel_ ? 0 : textLabel_->getContentSize().width);
         const float h = fontSize_;
         addRect(list, t, Rect(x, (size.height - h) / 2, kCursorWidth, h), fontColor_);
     }

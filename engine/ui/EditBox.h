@@ -1,6 +1,8 @@
 // A text field: a nine-slice background stretched to the box's size, the text (or, while the
-// text is empty, the placeholder in its own colour) drawn inside it, and keyboard editing through
-// the TextInput hub. A tap on the box, openKeyboard(), or touchDownAction with an ENDED touch
+// text is empty, the placeholder in its own colour) shown by a child label inside the text area
+// (the box less its left and right padding), and keyboard editing through the TextInput hub. Text
+// wider than the area shows its end, where the cursor is, as a native field scrolls it; a wider
+// placeholder shows its beginning. A tap on the box, openKeyboard(), or touchDownAction with an ENDED touch
 // makes it the focused field; typed text, backspace and the return key then come to it until the
 // return key, closeKeyboard(), another field taking the focus, hiding the box or leaving the
 // scene ends the edit. The maximum length counts characters, not bytes: text beyond it is cut at
@@ -63,6 +65,11 @@ public:
     // Characters; 0 or less for no limit. Lowering it cuts the current text.
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
+    // The room kept clear at each side of the text, in the box's units (10 by default): badges or
+    // frames drawn on the box stay out of the text's way.
+    void setTextPadding(float left, float right);
+    float getTextPaddingLeft() const { return paddingLeft_; }
+    float getTextPaddingRight() const { return paddingRight_; }
     void setInputMode(InputMode mode) { inputMode_ = mode; }
     InputMode getInputMode() const { return inputMode_; }
     void setReturnType(KeyboardReturnType type) { returnType_ = type; }
@@ -94,16 +101,19 @@ protected:
 private:
     // Clean UTF-8, no line breaks in single-line mode, at most the maximum length.
     std::string fitted(const std::string& text) const;
+    void replaceLabel(Label*& slot, Label* label);
     void refreshLabels();
     void drawText(DrawList& list, const AffineTransform& nodeToWorld);
     void notifyTextChanged();
 
     Scale9Sprite* background_ = nullptr;
-    Label* textLabel_ = nullptr;         // drawn by the box, not children
+    // Children, drawn by the box last and clipped to it, over its frames and buttons.
+    Label* textLabel_ = nullptr;
     Label* placeholderLabel_ = nullptr;
     std::string text_, placeholder_;
     std::string fontName_ = "Arial", placeholderFontName_ = "Arial";
     float fontSize_ = 20, placeholderFontSize_ = 20;
+    float paddingLeft_ = 10, paddingRight_ = 10;
     Color4B fontColor_ = Color4B::WHITE;
     Color4B placeholderColor_{166, 166, 166, 255};
     int maxLength_ = 0;

@@ -1,16 +1,21 @@
 // A player's walk through every screen and popup of a freshly installed game, by taps alone: a
 // real `ludo --headless` process keeps a screenshot of each in <build>/test-output/ScreenWalk/
 // (the README's pictures are made from them), and from each screen's dump the walk checks that
-// no shown text or button lies partly outside the window and that no two shown texts overlap.
+// no shown text or button lies partly outside the window, that no two shown texts overlap, and
+// that no text runs past the plate it is drawn on. The online screens come from two devices
+// against a redis-server of the test's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "LudoBot.h"
+#include "support/OnlineDevices.h"
 
 namespace {
 
@@ -22,6 +27,16 @@ struct Box {
     Box cut(const Box& o) const {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
     }
+    bool holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool within(const Box& o, double slack) const {
+        return left >= o.left - slack && top >= o.top - slack && right <= o.right + slack && bottom <= o.bottom + slack;
+    }
+};
+
+// The picture a text is drawn on, when there is one.
+struct Plate {
+    std::string picture;
+    Box box;
 };
 
 // A text or a button as a player sees it: its box cut to the lists and clips it sits in.
@@ -30,6 +45,7 @@ struct Piece {
     Box box;
     bool isText = false;
     int layer = 0;  // how many dimmed veils lie under it: a popup's texts are not over what it dims
+    Plate plate;
 };
 
 bool isButton(const std::string& cls) {
@@ -50,37 +66,78 @@ bool coversWindow(const Box& b, const Box& window) {
            b.bottom >= window.bottom - 1;
 }
 
-// Shown, not faded out, inside every clip above it; `veils` counts the window-wide dims drawn so far.
-void collect(const Json& n, const Box& clip, const Box& window, int& veils, std::vector<Piece>& out) {
-    if (!n.is<picojson::object>() || !n.get("shown").is<bool>() || !n.get("shown").get<bool>()) return;
-    if (n.get("opacity").is<double>() && n.get("opacity").get<double>() == 0) return;
+// In the tree and not collapsed: its children may show even where it draws nothing itself (a
+// fully transparent layer that holds a popup).
+bool isPlaced(const Json& n) {
+    return n.is<picojson::object>() && n.get("shown").is<bool>() && n.get("shown").get<bool>();
+}
+// Placed and not faded out, by its own opacity or by an ancestor's that it takes on.
+bool isShown(const Json& n) {
+    if (!isPlaced(n)) return false;
+    const Json& opacity = n.get("displayedOpacity").is<double>() ? n.get("displayedOpacity") : n.get("opacity");
+    return !(opacity.is<double>() && opacity.get<double>() == 0);
+}
+
+Box boxOf(const Json& n) {
     const auto& b = n.get("box").get<picojson::array>();
-    const Box own{b[0].get<double>(), b[1].get<double>(), b[0].get<double>() + b[2].get<double>(),
-                  b[1].get<double>() + b[3].get<double>()};
+    return {b[0].get<double>(), b[1].get<double>(), b[0].get<double>() + b[2].get<double>(),
+            b[1].get<double>() + b[3].get<double>()};
+}
+
+// A sprite or a button that shows a picture: what a text on it is drawn on.
+bool isPicture(const Json& n) {
+    const std::string cls = n.get("class").to_str();
+    return (cls == "Sprite" && n.get("texture").is<std::string>()) || (isButton(cls) && cls != "EditBox");
+}
+
+// Shown, not faded out, inside every clip above it; `veils` counts the window-wide dims drawn so
+// far. A text's plate is its parent when that is a picture, else the last picture drawn before it
+// in the same parent that lies under its centre (a label placed on a plate beside it).
+void collect(const Json& n, const Box& clip, const Box& window, int& veils, std::vector<Piece>& out, const Plate& plate) {
+    if (!isPlaced(n)) return;
+    const bool drawn = isShown(n);
+    const Box own = boxOf(n);
     const std::string cls = n.get("class").to_str();
     const Box seen = own.cut(clip);
     const bool text = cls == "Label" && n.get("text").is<std::string>() && !n.get("text").get<std::string>().empty();
     const std::string picture = n.get("texture").is<std::string>() ? n.get("texture").get<std::string>() : "";
     const bool dims = (cls == "LayerColor" && n.get("opacity").get<double>() >= 120) || picture == "BG_BLACK.png" ||
-                      picture == "RP_BG.png";
-    if (dims && coversWindow(own, window)) ++veils;
-    if ((text || isButton(cls)) && !seen.empty()) {
+                      picture == "RP_BG.png" || picture == "NetworkError0.png";
+    if (drawn && dims && coversWindow(own, window)) ++veils;
+    if (drawn && (text || isButton(cls)) && !seen.empty()) {
         // What a clip hides is not on the screen; what sticks out of a clip is not either.
-        out.push_back({text ? n.get("text").get<std::string>() : pictureOf(n), seen, text, veils});
+        out.push_back({text ? n.get("text").get<std::string>() : pictureOf(n), seen, text, veils, plate});
     }
     const Box inner = clipsChildren(cls) ? seen : clip;
     if (clipsChildren(cls) && inner.empty()) return;
-    if (n.get("children").is<picojson::array>())
-        for (const Json& c : n.get("children").get<picojson::array>()) collect(c, inner, window, veils, out);
+    if (!n.get("children").is<picojson::array>()) return;
+    const auto& children = n.get("children").get<picojson::array>();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Plate under;
+        if (drawn && isPicture(n)) {
+            under = {pictureOf(n), seen};
+        } else if (isShown(children[i])) {
+            const Box c = boxOf(children[i]);
+            for (size_t j = i; j-- > 0;) {
+                if (!isShown(children[j]) || !isPicture(children[j])) continue;
+                if (boxOf(children[j]).holds((c.left + c.right) / 2, (c.top + c.bottom) / 2)) {
+                    under = {pictureOf(children[j]), boxOf(children[j]).cut(inner)};
+                    break;
+                }
+            }
+        }
+        collect(children[i], inner, window, veils, out, under);
+    }
 }
 
 // Pieces that may break a rule, with the reason, by the start of the screen's file name ("*" for
 // every screen), e.g. {"34_board", "Player 1", "", "a turned name whose box is wider than its
-// letters"}. Every screen keeps both rules today, so the list is empty.
+// letters"}. `other` is the second text of an overlap, "plate" for a text past its plate, "" for
+// an edge.
 struct Allowed {
     std::string screen;
     std::string piece;
-    std::string other;  // the second text of an overlap; "" for an edge
+    std::string other;
     std::string reason;
 };
 const std::vector<Allowed> kAllowed = {};
@@ -94,50 +151,51 @@ bool allowed(const std::string& screen, const std::string& piece, const std::str
     return false;
 }
 
+// Keeps the screen's picture in <build>/test-output/ScreenWalk/NAME.png and checks its layout.
+void visitScreen(ludotest::LudoProcess& game, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::string outDir = std::string(LUDO_BINARY_DIR) + "/test-output/ScreenWalk/";
+    std::filesystem::create_directories(outDir);
+    const std::string path = outDir + name + ".png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(game.command("screenshot " + path));
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 5000u) << path;
+    const Json dump = game.dump();
+    ASSERT_TRUE(dump.get("root").is<picojson::object>());
+    const auto& window = dump.get("window").get<picojson::array>();
+    const Box screen{0, 0, window[0].get<double>(), window[1].get<double>()};
+    std::vector<Piece> pieces;
+    int veils = 0;
+    collect(dump.get("root"), {-1e6, -1e6, 1e6, 1e6}, screen, veils, pieces, {});
+    for (const Piece& p : pieces) {
+        const Box& b = p.box;
+        if (!b.within(screen, 0.5) && !allowed(name, p.name, ""))
+            ADD_FAILURE() << "\"" << p.name << "\" lies partly outside the window: " << b.left << ", " << b.top
+                          << " to " << b.right << ", " << b.bottom;
+        // The letters' boxes carry a pixel of air on each side.
+        if (p.isText && !p.plate.picture.empty() && !b.within(p.plate.box, 1.5) && !allowed(name, p.name, "plate"))
+            ADD_FAILURE() << "\"" << p.name << "\" runs past its plate " << p.plate.picture << ": " << b.left << ", "
+                          << b.top << " to " << b.right << ", " << b.bottom << " on " << p.plate.box.left << ", "
+                          << p.plate.box.top << " to " << p.plate.box.right << ", " << p.plate.box.bottom;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece &a = pieces[i], &c = pieces[j];
+            if (!a.isText || !c.isText || a.layer != c.layer) continue;
+            // A pixel or two of the glyphs' boxes may touch: what counts is ink over ink.
+            const Box both = a.box.cut(c.box);
+            if (both.right - both.left < 3 || both.bottom - both.top < 3) continue;
+            if (!allowed(name, a.name, c.name))
+                ADD_FAILURE() << "\"" << a.name << "\" and \"" << c.name << "\" overlap at " << both.left << ", "
+                              << both.top;
+        }
+    }
+}
+
 class ScreenWalkTest : public GameDriverTest {
 protected:
-    void SetUp() override {
-        GameDriverTest::SetUp();
-        outDir_ = std::string(LUDO_BINARY_DIR) + "/test-output/ScreenWalk/";
-        std::filesystem::create_directories(outDir_);
-    }
-
-    // Keeps the screen's picture and checks its layout.
-    void visit(const std::string& name) {
-        SCOPED_TRACE(name);
-        const std::string path = outDir_ + name + ".png";
-        std::filesystem::remove(path);
-        ASSERT_TRUE(game_->command("screenshot " + path));
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-        EXPECT_GT(std::filesystem::file_size(path), 5000u) << path;
-        const Json dump = game_->dump();
-        const auto& window = dump.get("window").get<picojson::array>();
-        const Box screen{0, 0, window[0].get<double>(), window[1].get<double>()};
-        std::vector<Piece> pieces;
-        int veils = 0;
-        collect(dump.get("root"), {-1e6, -1e6, 1e6, 1e6}, screen, veils, pieces);
-        ASSERT_TRUE(dump.get("root").is<picojson::object>());
-        for (const Piece& p : pieces) {
-            const Box& b = p.box;
-            const bool inside = b.left >= screen.left - 0.5 && b.top >= screen.top - 0.5 && b.right <= screen.right + 0.5 &&
-                                b.bottom <= screen.bottom + 0.5;
-            if (!inside && !allowed(name, p.name, ""))
-                ADD_FAILURE() << "\"" << p.name << "\" lies partly outside the window: " << b.left << ", " << b.top
-                              << " to " << b.right << ", " << b.bottom;
-        }
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            for (size_t j = i + 1; j < pieces.size(); ++j) {
-                const Piece &a = pieces[i], &c = pieces[j];
-                if (!a.isText || !c.isText || a.layer != c.layer) continue;
-                // A pixel or two of the glyphs' boxes may touch: what counts is ink over ink.
-                const Box both = a.box.cut(c.box);
-                if (both.right - both.left < 3 || both.bottom - both.top < 3) continue;
-                if (!allowed(name, a.name, c.name))
-                    ADD_FAILURE() << "\"" << a.name << "\" and \"" << c.name << "\" overlap at " << both.left << ", "
-                                  << both.top;
-            }
-        }
-    }
+    void visit(const std::string& name) { visitScreen(*game_, name); }
     bool shows(const std::string& what) { return findShown(look(), what) != nullptr; }
     void press(const std::string& what, double settle = 1) {
         tapOn(what);
@@ -147,8 +205,6 @@ protected:
         ASSERT_TRUE(game_->command("back"));
         wait(settle);
     }
-
-    std::string outDir_;
 };
 
 TEST_F(ScreenWalkTest, TheHomeScreenAndEveryPopupAPlayerCanReach) {
@@ -166,6 +222,17 @@ TEST_F(ScreenWalkTest, TheHomeScreenAndEveryPopupAPlayerCanReach) {
 
     press("MN_setting.png");
     visit("05_settings");
+    press("setting_rules.png");
+    visit("05_rules_first_page");
+    // A long swipe up the list, again and again, to its last page.
+    for (int k = 0; k < 8; ++k) {
+        for (const char* step : {"touch down 320 900", "touch move 320 600", "touch move 320 300", "touch up 320 200"})
+            ASSERT_TRUE(game_->command(step));
+        wait(0.5);
+    }
+    wait(2);
+    visit("05_rules_last_page");
+    back();
     back();
     press("MN_profile_photo.png");
     ASSERT_TRUE(shows("PS_edit_profile.png"));
@@ -173,6 +240,12 @@ TEST_F(ScreenWalkTest, TheHomeScreenAndEveryPopupAPlayerCanReach) {
     press("PS_edit_profile.png");
     ASSERT_TRUE(shows("EP_List_Panel.png"));
     visit("07_profile_editor");
+    press("PS_name.png");
+    ASSERT_TRUE(game_->command("type Samantha"));
+    wait(0.5);
+    visit("07_profile_editor_typing");
+    ASSERT_TRUE(game_->command("key done"));
+    wait(0.5);
     press("EP_List_Panel.png");
     visit("08_country_list");
     press("EP_List_Panel.png");
@@ -180,7 +253,7 @@ TEST_F(ScreenWalkTest, TheHomeScreenAndEveryPopupAPlayerCanReach) {
     back();
     ASSERT_FALSE(shows("PS_edit_profile.png"));
 
-    press("MN_media1.png");
+    press("MN_media");  // the video button blinks between two pictures
     visit("09_earn_coins");
     back();
     press("MN_more_coins.png");
@@ -303,6 +376,76 @@ TEST_F(ScreenWalkTest, TheResultOfEachKindOfGame) {
     press("LV_Play.png", 2);
     playToTheEnd();
     visit("62_result_ludo_6_players");
+}
+
+// The online screens: two devices meet in a room of two seats; the first plays every turn at
+// once, the second never touches its device, so its six time-outs lose it the match and the first
+// wins it.
+TEST(ScreenWalkOnline, TheWaitingRoomTheBoardAPlayersStatisticsAndBothResults) {
+    using onlinetest::LudoDevice;
+    onlinetest::OnlineDevices devices;
+    ASSERT_TRUE(devices.serverReady());
+    LudoDevice& a = devices.add(31);
+    LudoDevice& b = devices.add(32);
+    ASSERT_TRUE(a.reachHome() && b.reachHome());
+    ASSERT_TRUE(a.openOnlineSetup(2) && b.openOnlineSetup(2));
+    // Every wait is for what the devices show, within real seconds.
+    auto until = [&](const std::function<bool()>& done, int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            devices.stepAll(0.1);
+        }
+        return true;
+    };
+
+    ASSERT_TRUE(a.tapOn("LV_Play.png"));
+    ASSERT_TRUE(until([&] { return findShown(a.look(), "JP_time_popup.png") != nullptr; }, 60)) << a.log();
+    devices.stepAll(1);
+    visitScreen(a.process(), "70_online_waiting_room_joined");
+    ASSERT_TRUE(b.tapOn("LV_Play.png"));
+    ASSERT_TRUE(until([&] { return a.screen() == "PlayArea_Multiplayer" && b.screen() == "PlayArea_Multiplayer"; }, 60))
+        << a.log() << b.log();
+    devices.stepAll(1);
+    visitScreen(a.process(), "71_online_board");
+
+    // The opponent sits across the board: the photo frame nearest the top.
+    const auto nodes = a.look();
+    const Shown* opponent = nullptr;
+    for (const Shown& n : nodes)
+        if (n.texture == "photo_fream.png" && (!opponent || n.y < opponent->y)) opponent = &n;
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_TRUE(a.tap(*opponent));
+    ASSERT_TRUE(a.wait(0.5));
+    ASSERT_TRUE(findShown(a.look(), "PS_ludo.png"));
+    visitScreen(a.process(), "72_online_player_statistics");
+    ASSERT_TRUE(a.tapOn("UI_back.png"));
+    ASSERT_TRUE(a.wait(0.5));
+    ASSERT_FALSE(findShown(a.look(), "PS_ludo.png"));
+
+    auto result = [](LudoDevice& d) {
+        const auto shown = d.look();
+        return findShown(shown, "YOU WIN!") || findShown(shown, "YOU LOSE!");
+    };
+    ASSERT_TRUE(until(
+        [&] {
+            if (result(a) && result(b)) return true;
+            if (const Shown* next = onlinetest::nextPlayTarget(a.look())) a.tap(*next);
+            return false;
+        },
+        240));
+    devices.stepAll(2);  // the panels grow in
+    // The interstitial after a result waits for its close button, as it would on a phone.
+    for (LudoDevice* d : {&a, &b}) {
+        if (findShown(d->look(), "Tap X to close")) {
+            ASSERT_TRUE(d->tapOn("X"));
+        }
+    }
+    devices.stepAll(1);
+    ASSERT_TRUE(findShown(a.look(), "YOU WIN!"));
+    visitScreen(a.process(), "73_online_result_win");
+    ASSERT_TRUE(findShown(b.look(), "YOU LOSE!"));
+    visitScreen(b.process(), "74_online_result_lost");
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ Color colourArg(const ManifestItem& item, const std::string& key, Color fallback
 
 // Pieces several recipes draw.
 void drawGlyph(Image& img, const std::string& glyph, Vec2 centre, float size, Color color);
-void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx);
+// `radius` below 0: rounded in proportion to the panel's height.
+void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx,
+               float radius = -1);
 void drawButton(Image& img, Box box, Color base, const std::string& caption, const std::string& subcaption,
                 Vec2 captionAt, float textSize, RecipeContext& ctx);
 void drawCoin(Image& img, Vec2 centre, float radius, float turn);  // turn 0..1 spins it once

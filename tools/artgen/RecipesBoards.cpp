@@ -182,11 +182,13 @@ struct BaseCircle {
     float radius;
 };
 
+// Round the four spots and the tokens standing on them: a token rises well above its spot and
+// stands only a little below it, so the circle sits a little higher than the spots' centre.
 BaseCircle baseCircle(const StarBoard& b, int c, const Mapper& m) {
-    const Vec2 centre = centroid(b.base[c], 4, m);
+    const Vec2 spots = centroid(b.base[c], 4, m);
     float r = 0;
-    for (int k = 0; k < 4; ++k) r = std::max(r, length(m(b.base[c][k]) - centre));
-    return {centre, r + m.scaled(24)};
+    for (int k = 0; k < 4; ++k) r = std::max(r, length(m(b.base[c][k]) - spots));
+    return {{spots.x, spots.y - m.scaled(14)}, r + m.scaled(34)};
 }
 
 // The smallest convex polygon around the points (Andrew's monotone chain).
@@ -440,9 +442,9 @@ void snakeBoard(Image& img, const ManifestItem&, RecipeContext& ctx) {
     big.outline = 2;
     big.color = rgb(255, 255, 255);
     big.outlineColor = rgb(200, 60, 40);
-    // The tokens wait on the lower half of square 1, so its word sits above them.
+    // The tokens wait on the lower half of square 1, so its word sits above them, right of the 1.
     const Vec2 first = m(sn::squareCentre(1)), last = m(sn::squareCentre(100));
-    ctx.text.draw(img, "START", {first.x + 4, first.y - 8}, {0.5f, 0.5f}, big, 52);
+    ctx.text.draw(img, "START", {first.x + 8, first.y - 15}, {0.5f, 0.5f}, big, 44);
     drawStar(img, last, 20, palette::kGold);
     ctx.text.draw(img, "HOME", {last.x, last.y + 24}, {0.5f, 0.5f}, big, 60);
 }

@@ -354,12 +354,14 @@ void statCard(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     TextStyle col;
     col.size = 22;
     col.color = palette::kBrown;
-    const float headingY = ludo ? 92 : 100;
+    // The screen writes the counters at fixed offsets from the card's centre; the card is tall
+    // enough to keep its last row clear of the border.
+    const float mid = h / 2, headingY = mid + (ludo ? -8 : 15);
     ctx.text.draw(img, "WIN", {288, headingY}, {0.5f, 0.5f}, col);
     ctx.text.draw(img, "LOSE", {423, headingY}, {0.5f, 0.5f}, col);
     const std::vector<std::pair<std::string, float>> rows =
-        ludo ? std::vector<std::pair<std::string, float>>{{"Vs Computer", 133}, {"Online", 177}}
-             : std::vector<std::pair<std::string, float>>{{"Vs Computer", 145}};
+        ludo ? std::vector<std::pair<std::string, float>>{{"Vs Computer", mid + 33}, {"Online", mid + 77}}
+             : std::vector<std::pair<std::string, float>>{{"Vs Computer", mid + 60}};
     for (const auto& [name, y] : rows) {
         ctx.text.draw(img, name, {24, y}, {0, 0.5f}, col, 200);
         slot(img, {288, y}, 100, 38);
@@ -475,8 +477,16 @@ void rulesPage(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     while (std::getline(in, lineText)) body += (body.empty() ? "" : "\n") + wrap(ctx.text, lineText, s, w - 50);
     fillRoundRect(img, {0, 0, w, h}, 22, palette::kTan);
     fillRoundRect(img, {4, 4, w - 4, h - 4}, 18, rgb(255, 252, 242));
+    // Every page's heading in one size: the largest up to 28 at which the longest one fits.
     TextStyle head = bigText(28, palette::kAccent, rgb(255, 255, 255));
     head.shadow = false;
+    float fit = 1;
+    for (const std::string& other : ctx.rulePages) {
+        const std::string otherHeading = other.substr(0, other.find('\n'));
+        const float width = ctx.text.measure(otherHeading, head).x;
+        if (width > w - 30) fit = std::min(fit, (w - 30) / width);
+    }
+    head.size *= fit;
     ctx.text.draw(img, heading, {w / 2, 36}, {0.5f, 0.5f}, head, w - 30);
     line(img, {30, 64}, {w - 30, 64}, 2, palette::kTan);
     ctx.text.draw(img, body, {w / 2, 82}, {0.5f, 0}, s, w - 40, h - 130);

@@ -1,5 +1,6 @@
 // Panels, plates, buttons, icon buttons and captions: the pieces of every
 // screen. A button always carries its caption, so a screenshot says what it does.
+#include <cmath>
 #include <sstream>
 
 #include "Palette.h"
@@ -26,7 +27,20 @@ TextStyle captionStyle(float size, Color color = rgb(255, 255, 255), Color outli
 void panel(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Color fill = colourArg(item, "fill", palette::kCream);
     const Color border = colourArg(item, "border", palette::kBrown);
-    drawPanel(img, whole(img), fill, border, item.arg("title"), ctx);
+    if (item.args.count("veil")) {
+        // A window-sized picture: the screen behind dimmed, and the panel of the given size in
+        // its middle, with the text under its title.
+        const std::string size = item.arg("veil");
+        const float w = std::stof(size.substr(0, size.find('x'))), h = std::stof(size.substr(size.find('x') + 1));
+        fillRoundRect(img, whole(img), 0, rgb(0, 0, 0, 150));
+        const Box box{(img.width() - w) / 2, (img.height() - h) / 2, (img.width() + w) / 2, (img.height() + h) / 2};
+        drawPanel(img, box, fill, border, item.arg("title"), ctx, item.floatArg("radius", -1));
+        const float bandBottom = 15 + std::min(60.0f, h * 0.16f) + 24;
+        ctx.text.draw(img, item.arg("text"), {img.width() * 0.5f, box.y0 + bandBottom}, {0.5f, 0.0f},
+                      captionStyle(30, palette::kAccent, rgb(255, 255, 255), 0), w * 0.84f, h * 0.8f - bandBottom);
+        return;
+    }
+    drawPanel(img, whole(img), fill, border, item.arg("title"), ctx, item.floatArg("radius", -1));
     if (item.arg("art") == "coins") {
         // A heap of coins filling the panel's middle, between its text and its lower rows.
         const float w = static_cast<float>(img.width()), cx = w / 2, base = img.height() * item.floatArg("arty", 0.66f);
@@ -66,7 +80,8 @@ void plate(Image& img, const ManifestItem& item, RecipeContext& ctx) {
         img.fillShape(box, [=](float x, float y) { return std::max(sdRoundBox({x, y}, box, radius), top - y); }, footer);
     }
     if (item.args.count("border")) {
-        strokeRoundRect(img, whole(img), radius, std::max(2.0f, img.height() * 0.05f), colourArg(item, "border", palette::kBrown));
+        const float width = item.floatArg("borderwidth", std::max(2.0f, img.height() * 0.05f));
+        strokeRoundRect(img, whole(img), radius, width, colourArg(item, "border", palette::kBrown));
     }
     const std::string text = item.arg("text");
     if (!text.empty()) {
@@ -82,6 +97,11 @@ void button(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     const Vec2 at{img.width() * item.floatArg("textx", 0.5f), h * item.floatArg("texty", 0.5f)};
     drawButton(img, whole(img, 1), colourArg(item, "colour", palette::kAccent), item.arg("caption"),
                item.arg("subcaption"), at, item.floatArg("textsize", 0), ctx);
+    if (item.args.count("strip")) {
+        // A cream strip across the lower part, for a coloured line the screen writes there.
+        const float w = static_cast<float>(img.width()), top = h * item.floatArg("strip", 0.6f);
+        fillRoundRect(img, {w * 0.12f, top, w * 0.88f, h - 7}, (h - 7 - top) / 2, rgb(255, 250, 238));
+    }
 }
 
 void icon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
@@ -106,7 +126,10 @@ void icon(Image& img, const ManifestItem& item, RecipeContext& ctx) {
     if (space != std::string::npos && ctx.text.measure(text, style).x > s * 0.8f) text[space] = '\n';
     const bool twoLines = text.find('\n') != std::string::npos;
     drawGlyph(img, glyph, {c.x, c.y - s * (twoLines ? 0.17f : 0.1f)}, s * (twoLines ? 0.4f : 0.46f), white);
-    ctx.text.draw(img, text, {c.x, c.y + s * (twoLines ? 0.22f : 0.26f)}, {0.5f, 0.5f}, style, s * 0.86f,
+    // No wider than the circle where the caption sits, less a little air on each side.
+    const float dy = s * (twoLines ? 0.22f : 0.26f), r = s * 0.48f;
+    const float chord = 2 * std::sqrt(std::max(0.0f, r * r - dy * dy)) - 8;
+    ctx.text.draw(img, text, {c.x, c.y + dy}, {0.5f, 0.5f}, style, std::min(s * 0.86f, chord),
                   s * (twoLines ? 0.42f : 0.26f));
 }
 
@@ -246,13 +269,14 @@ Color colourArg(const ManifestItem& item, const std::string& key, Color fallback
     return palette::named(value, c) ? c : fallback;
 }
 
-void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx) {
+void drawPanel(Image& img, Box box, Color fill, Color border, const std::string& title, RecipeContext& ctx,
+               float radius) {
     const float h = box.y1 - box.y0;
-    const float radius = std::min(34.0f, h * 0.12f);
+    const float rim = 9;
+    radius = radius < 0 ? std::min(34.0f, h * 0.12f) : std::max(radius, rim + 6);
     fillRoundRect(img, {box.x0 + 4, box.y0 + 8, box.x1, box.y1}, radius, rgb(0, 0, 0, 70));
     const Box frame{box.x0, box.y0, box.x1 - 4, box.y1 - 8};
     fillRoundRect(img, frame, radius, border);
-    const float rim = 9;
     const Box inner{frame.x0 + rim, frame.y0 + rim, frame.x1 - rim, frame.y1 - rim};
     gradientRoundRect(img, inner, radius - rim, lighter(fill, 0.3f), fill);
     strokeRoundRect(img, {inner.x0 + 6, inner.y0 + 6, inner.x1 - 6, inner.y1 - 6}, radius - rim - 4, 2,

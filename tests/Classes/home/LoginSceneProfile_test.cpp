@@ -87,7 +87,7 @@ TEST_F(LoginSceneProfileTest, ASocialPhotoShowsAndAfterLogoutTheGuestPhoto) {
     press(layer->statisticBackItem);
     my_info.PlayerPhoto.clear();
     open(kPopupStatistics);
-    EXPECT_EQ(layer->statisticPhoto->getContentSize().width, 109);  // the avatar picture
+    EXPECT_EQ(layer->statisticPhoto->getContentSize().width, 218);  // the avatar picture, drawn at twice its frame
 }
 
 TEST_F(LoginSceneProfileTest, APhotoThatIsNoPictureShowsThePlaceholder) {
@@ -181,7 +181,7 @@ TEST_F(LoginSceneProfileTest, PicksWaitThroughTheBackKeyUntilSave) {
     EXPECT_TRUE(rowChecked(5));
     EXPECT_FALSE(rowChecked(0));
     // The pending avatar is what save writes, so it is what the editor shows.
-    EXPECT_EQ(layer->editPhoto->getContentSize().width, 109);
+    EXPECT_EQ(layer->editPhoto->getContentSize().width, 218);
     EXPECT_EQ(country, 0);
     EXPECT_TRUE(my_info.PlayerPhoto.empty());
     save();

@@ -673,9 +673,15 @@ TEST_F(OnlineBoardTest, APhotoTapShowsThatSeatsStatisticsButNotOverTheQuitQuesti
     PlayArea_Multiplayer* board = openBoard();
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }));
-    tap(board->photoOfSeat(2));
+    // It opens when the touch on the photo ends, centred on the screen.
+    const engine::Vec2 photo = centreOf(board->photoOfSeat(2));
+    const engine::Vec2 view = boardtest::director()->getOpenGLView()->worldToWindow(photo);
+    boardtest::director()->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Began, 0, photo, view);
+    EXPECT_FALSE(board->statisticsShown());
+    boardtest::director()->getEventDispatcher()->dispatchTouch(engine::TouchPhase::Ended, 0, photo, view);
     ASSERT_TRUE(board->statisticsShown());
     EXPECT_EQ(board->statisticsNameText(), "Guest0420");
+    EXPECT_NEAR(centreOf(board->statisticsClose()).x, boardtest::director()->getWinSize().width / 2, 1);
     // Open, the board takes no dice tap (on a part of the dice the close button does not cover);
     // the close button shuts it.
     const engine::Size dice = board->diceSprite->getContentSize();

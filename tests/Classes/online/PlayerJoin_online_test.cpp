@@ -264,6 +264,20 @@ TEST_F(PlayerJoinOnlineTest, TheBackKeyLeavesAtOnceAndTheBackButtonAfterItsPress
     EXPECT_EQ(runningScreen(), "PlayerJoin_online");
     setuptest::frames(30);
     EXPECT_EQ(runningScreen(), "LevelScreen_online");
+
+    // Joined, the button is hidden and a tap where it was does nothing; the back key still leaves.
+    openRoom(2);
+    ASSERT_TRUE(shows("back.png"));
+    const engine::Vec2 button = centreOf(find("back.png"));
+    ASSERT_TRUE(until([&] { return joined(); }));
+    ASSERT_TRUE(until([&] { return !shows("back.png"); }, 10));
+    tapAt(button);
+    setuptest::frames(40);
+    EXPECT_EQ(runningScreen(), "PlayerJoin_online");
+    backKey();
+    setuptest::frames(1);
+    EXPECT_EQ(runningScreen(), "LevelScreen_online");
+    EXPECT_FALSE(local().getIsInRoom());
 }
 
 }  // namespace

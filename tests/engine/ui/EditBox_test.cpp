@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "engine/base/Utf8.h"
+#include "engine/nodes/Label.h"
 #include "engine/scene/TextInput.h"
 
 using namespace engine;
@@ -139,6 +141,57 @@ TEST_F(EditBoxTest, PlaceholderShowsOnlyWhileTheTextIsEmpty) {
     d = {};
     box->describe(d);
     EXPECT_EQ(d.text, "Enter Your Name");
+}
+
+// The label a person sees, among the field's children: exactly one of the two shows.
+const Label* shownLabel(const EditBox* box) {
+    const Label* shown = nullptr;
+    for (const Node* child : box->getChildren()) {
+        const auto* label = dynamic_cast<const Label*>(child);
+        if (!label || !label->isShownOnScreen()) continue;
+        EXPECT_EQ(shown, nullptr) << "two labels show";
+        shown = label;
+    }
+    return shown;
+}
+
+// A badge at the left and a frame's edge at the right keep their room; a long name shows its
+// end, where the cursor is, and a long placeholder its beginning.
+TEST_F(EditBoxTest, TheShownTextIsAChildLabelInsideThePaddedArea) {
+    EditBox* box = addBox();
+    box->setTextPadding(73, 13);
+    const float area = 482 - 73 - 13;
+    struct Case {
+        const char* text;
+        const char* shownEnd;    // the shown text ends so...
+        const char* shownStart;  // ...or starts so
+    } cases[] = {
+        {"Ravi", "Ravi", "Ravi"},
+        {"Guest0430Samantha", "Samantha", ""},
+        {"ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", "É", ""},
+        {"", "", "Enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        box->setText(c.text);
+        const Label* label = shownLabel(box);
+        ASSERT_NE(label, nullptr);
+        const std::string shown = label->getString();
+        const std::string full = *c.text ? c.text : "Enter Your Name";
+        EXPECT_FALSE(shown.empty());
+        EXPECT_TRUE(utf8IsValid(shown));
+        EXPECT_NE(full.find(shown), std::string::npos);  // a whole part of it
+        const std::string end = c.shownEnd;
+        EXPECT_TRUE(shown.size() >= end.size() && shown.compare(shown.size() - end.size(), end.size(), end) == 0);
+        EXPECT_EQ(shown.rfind(c.shownStart, 0), 0u);
+        EXPECT_FLOAT_EQ(label->getPositionX(), 73);
+        EXPECT_LE(label->getContentSize().width, area);
+    }
+    // The long name is cut: it is wider than the area in full.
+    box->setText("Guest0430Samantha");
+    EXPECT_NE(shownLabel(box)->getString(), "Guest0430Samantha");
+    box->setTextPadding(10, 10);
+    EXPECT_FLOAT_EQ(shownLabel(box)->getPositionX(), 10);
 }
 
 TEST_F(EditBoxTest, TapOrTouchDownActionWithEndedOpensTheKeyboard) {
