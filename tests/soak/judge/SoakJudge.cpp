@@ -1,5 +1,6 @@
 #include "soak/judge/SoakJudge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -147,9 +148,14 @@ Finding checkDevice(const std::vector<TurnStart>& witness, const std::vector<Tur
     long last = -1;  // the witness's turn this device started last
     for (size_t k = 0; k < mine.size(); ++k) {
         const TurnStart& t = mine[k];
-        if (t.offline) continue;
         if (t.act > lastAct) return {};  // past the witness's last turn nothing is compared
         const auto found = where.find({t.act, t.seat});
+        if (t.offline) {
+            // Not judged; but one that the room did have was shown, and is no skip.
+            if (found != where.end() && witness[found->second].board == t.board)
+                last = std::max(last, static_cast<long>(found->second));
+            continue;
+        }
         if (found == where.end())
             return {k, seatText(t.seat) + " at act " + std::to_string(t.act) + ", a turn the witness never started"};
         const long w = static_cast<long>(found->second);

@@ -7,7 +7,8 @@
 //   seat still playing. A fault every device shares shows here.
 // - Every other device starts only turns the witness started (the same act, seat and board), each
 //   once, in the witness's order, skipping none except over a restore (it then takes the room's
-//   board). Turns it showed while cut off, before its restore, are not judged.
+//   board). Turns it showed while cut off, before its restore, are not judged; those the witness
+//   also started count as shown.
 #pragma once
 #include <string>
 #include <vector>

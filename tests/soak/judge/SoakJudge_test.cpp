@@ -108,6 +108,7 @@ TEST(SoakJudge, EveryDeviceStartsTheWitnessTurnsOnceEachInOrder) {
         {"every turn", device({0, 1, 2, 3, 4}), ""},
         {"a turn skipped over its restore", device({0, 1, 3, 4}, 2), ""},
         {"a turn shown while cut off is not judged", device({0, 1, 1, 2, 3}, 0, 2), ""},
+        {"a turn shown while cut off is no skip", device({0, 1, 2, 3}, 0, 2), ""},
         {"a turn started twice", device({0, 1, 1, 2, 3}), "turn 2 of the witness started again"},
         {"a turn started twice after a restore", device({0, 1, 2, 1, 2}, 3), "started again"},
         {"a turn skipped without a restore", device({0, 1, 3, 4}), "turns 3 to 3 of the witness skipped"},
