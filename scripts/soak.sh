@@ -23,7 +23,8 @@ if [ ! -f tests/app/support/OnlineDevices.h ] || [ ! -f tests/app/NetworkLink.h 
   exit 2
 fi
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target ludo ludo-server online_soak
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8  # the machine is shared
+cmake --build build -j"$jobs" --target ludo ludo-server online_soak
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ "$shards" -le 1 ]; then
   exec build/tests/online_soak --matches "$matches" --first-seed "$first" "${rest[@]}"

@@ -11,11 +11,27 @@
 #include "boards/SettingPanel.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/SettingsStore.h"
 #include "engine/nodes/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+
+namespace {
+
+// The match's result (coins and counters, already in the profile) and the end of its
+// match-in-progress mark go to disk in one write, finished before anything shows the result: a
+// kill from then on keeps the prize, and a kill before it counts the abandoned match once.
+void storeMatchResult() {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    store.setBoolForKey("isStartPlay", false);
+    GameApp::updatedDataSetPlayer();  // the profile and the mark, flushed once
+    if (!store.waitForWrites()) engine::log("Online board: the result is not on disk yet; the next save tries again");
+    Database::saveUserData();
+}
+
+}  // namespace
 
 void PlayArea_Multiplayer::DisplayPopup(int kind) {
     if (kind == 3) {
@@ -70,9 +86,7 @@ void PlayArea_Multiplayer::settleResult(int kind) {
         if (label) label->setString(wins);
     for (engine::Label* label : {winPopupLoseLabel, losePopupLoseLabel})
         if (label) label->setString(losses);
-    GameApp::updatedDataSetPlayer();
-    Database::saveUserData();
-    CommanBridge::getInstance()->SetBoolUserDefault("isStartPlay", false);
+    storeMatchResult();
     scheduleOnce([](float) { CommanBridge::getInstance()->showFullAd(); }, 0.2f, "showAd");
     // A device with its result no longer speaks for anyone.
     writeTurnFlag(true);
@@ -109,9 +123,7 @@ void PlayArea_Multiplayer::touchPopups(const engine::Vec2& world) {
         if (!isResultShown) {
             isResultShown = true;
             my_info.LodoMultiplayerLose += 1;
-            GameApp::updatedDataSetPlayer();
-            Database::saveUserData();
-            CommanBridge::getInstance()->SetBoolUserDefault("isStartPlay", false);
+            storeMatchResult();
         }
         leaveMatch();
     } else if (hits(quitNo, world) && !quitAnswered) {

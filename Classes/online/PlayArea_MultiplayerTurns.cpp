@@ -429,7 +429,7 @@ void PlayArea_Multiplayer::RemovePlayer(int seat) {
 
 void PlayArea_Multiplayer::logBoard() {
     // One line per turn start in the seats' own numbering, the same text on every device
-    // that agrees on the board.
+    // that agrees on the board, with the room's count of acts applied before it.
     std::string text;
     for (int s = 1; s <= 4; ++s) {
         text += s == 1 ? "" : " |";
@@ -437,5 +437,5 @@ void PlayArea_Multiplayer::logBoard() {
             text += " " + std::to_string(state.cookery_current[s][k]) + "/" + std::to_string(state.cookery_tag[s][k]);
     }
     ++turnNumber;
-    engine::log("Online board turn %d seat %d:%s", turnNumber, state.currentPlayer, text.c_str());
+    engine::log("Online board turn %d act %d seat %d:%s", turnNumber, actsApplied, state.currentPlayer, text.c_str());
 }

@@ -1,5 +1,7 @@
 #include "platform/clouddb/RedisLink.h"
 
+#include "platform/clouddb/CloudDatabase.h"
+
 #include <hiredis/hiredis.h>
 #include <sys/socket.h>
 
@@ -119,6 +121,11 @@ std::string RedisAddress::text() const {
     return t;
 }
 
+ReplyLimits RedisLink::replyLimits() {
+    // A field holds at most one write; a reply at most every record of one bucket.
+    return {2 * Limits::kMaxWriteBytes, size_t{1} << 20, size_t{256} << 20};
+}
+
 RedisLink::~RedisLink() { close(); }
 
 bool RedisLink::open(const RedisAddress& address, int timeoutMs, std::string& error) {
@@ -136,6 +143,8 @@ bool RedisLink::open(const RedisAddress& address, int timeoutMs, std::string& er
         return false;
     }
     redisSetTimeout(c, tv);
+    bounds_ = std::make_unique<ReplyBounds>(replyLimits());
+    bounds_->attach(c);
     {
         std::lock_guard<std::mutex> lock(lifetime_);
         context_ = c;
@@ -201,7 +210,7 @@ bool RedisLink::pipeline(const std::vector<RedisCommand>& commands, std::vector<
     }
     for (size_t i = 0; i < commands.size(); ++i) {
         void* raw = nullptr;
-        if (redisGetReply(context_, &raw) != REDIS_OK || !raw) {
+        if (bounds_->getReply(context_, &raw) != REDIS_OK || !raw) {
             error = context_->errstr[0] ? context_->errstr : "connection lost";
             if (raw) freeReplyObject(raw);
             close();

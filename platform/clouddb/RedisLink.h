@@ -3,11 +3,13 @@
 // and pipelines (all commands sent, then all replies read: one round trip).
 // Used from one worker thread; wake() may be called from any thread.
 #pragma once
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/multiplayer/RedisConnection.h"
+#include "platform/net/ReplyBounds.h"
 
 struct redisContext;
 
@@ -33,6 +35,9 @@ using RedisReply = platform::multiplayer::Reply;
 
 using RedisCommand = std::vector<std::string>;
 
+using platform::ReplyBounds;
+using platform::ReplyLimits;
+
 class RedisLink {
 public:
     RedisLink() = default;
@@ -54,8 +59,12 @@ public:
     bool pipeline(const std::vector<RedisCommand>& commands, std::vector<RedisReply>& replies, std::string& error);
     bool command(const RedisCommand& command, RedisReply& reply, std::string& error);
 
+    // What one reply may hold: a whole collection's records, each within the write limits.
+    static ReplyLimits replyLimits();
+
 private:
     redisContext* context_ = nullptr;
+    std::unique_ptr<ReplyBounds> bounds_;  // every reply is read through these
     std::mutex lifetime_;  // wake() never touches a freed context
 };
 

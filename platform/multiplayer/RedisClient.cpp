@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/multiplayer/RedisClientImpl.h"
+#include "platform/net/LoopbackHost.h"
 
 namespace platform::multiplayer {
 
@@ -122,6 +123,12 @@ bool RedisClient::connect(const std::string& userId, const std::string& userName
         if (!addressOk_)
             error = "MultiplayerServer \"" + withoutCredentials(config_.server) +
                     "\" is none of ludo://host:port, ludos://host:port, redis://host:port, unix:/path";
+        // A device that speaks to Redis itself can read and change every room: only devices of
+        // the operator's own machine may.
+        else if (!address_.isGateway && !address_.isUnix && !isLoopbackHost(address_.host))
+            error = "MultiplayerServer \"" + withoutCredentials(config_.server) +
+                    "\" is Redis itself on another machine, which would give this device every room; "
+                    "give the room gateway instead, ludos://host:port";
         // Our private server is looked for only in a folder that is ours alone.
         if (error.empty() && isDefault) ownPrivateFolder(address_.path.substr(0, address_.path.rfind('/')), error);
         bool ok = error.empty();

@@ -20,6 +20,7 @@
 
 #include "platform/multiplayer/Channel.h"
 #include "platform/multiplayer/Resp.h"
+#include "platform/net/ReplyBounds.h"
 
 extern char** environ;
 
@@ -56,6 +57,7 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
     const size_t colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     out.host = rest.substr(0, colon);
+    if (out.host.size() > 2 && out.host.front() == '[' && out.host.back() == ']') out.host = out.host.substr(1, out.host.size() - 2);
     const std::string port = rest.substr(colon + 1);
     if (port.empty() || port.size() > 5) return false;
     for (char c : port)
@@ -66,7 +68,8 @@ bool ServerAddress::parse(const std::string& text, ServerAddress& out) {
 
 std::string ServerAddress::text() const {
     if (isUnix) return "unix:" + path;
-    return std::string(isGateway ? (tls ? "ludos://" : "ludo://") : "redis://") + host + ":" + std::to_string(port);
+    const std::string shownHost = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    return std::string(isGateway ? (tls ? "ludos://" : "ludo://") : "redis://") + shownHost + ":" + std::to_string(port);
 }
 
 std::string withoutCredentials(const std::string& setting) {
@@ -234,6 +237,12 @@ timeval toTimeval(int ms) {
 
 }  // namespace
 
+// Replies from Redis itself are bounded as the gateway's are: no exchange of the game needs more.
+static platform::ReplyLimits directLimits() {
+    const resp::Limits gateway;
+    return {gateway.maxBulk, gateway.maxElements, gateway.maxTotal};
+}
+
 RedisConnection::RedisConnection() = default;
 RedisConnection::~RedisConnection() { close(); }
 
@@ -278,13 +287,17 @@ bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::str
         return false;
     }
     redisSetTimeout(c, tv);
+    auto bounds = std::make_unique<ReplyBounds>(directLimits());
+    bounds->attach(c);
     if (!address.password.empty()) {
-        auto* r = static_cast<redisReply*>(
-            address.user.empty() ? redisCommand(c, "AUTH %b", address.password.data(), address.password.size())
-                                 : redisCommand(c, "AUTH %b %b", address.user.data(), address.user.size(),
-                                                address.password.data(), address.password.size()));
+        const int appended =
+            address.user.empty() ? redisAppendCommand(c, "AUTH %b", address.password.data(), address.password.size())
+                                 : redisAppendCommand(c, "AUTH %b %b", address.user.data(), address.user.size(),
+                                                      address.password.data(), address.password.size());
+        void* r = nullptr;
+        const bool answered = appended == REDIS_OK && bounds->getReply(c, &r) == REDIS_OK;
         // The server's answer names no password; ours says no more than that it was refused.
-        const bool accepted = r && r->type != REDIS_REPLY_ERROR;
+        const bool accepted = answered && static_cast<redisReply*>(r)->type != REDIS_REPLY_ERROR;
         if (r) freeReplyObject(r);
         if (!accepted) {
             error = "the server refused the user name or password";
@@ -294,6 +307,7 @@ bool RedisConnection::open(const ServerAddress& address, int timeoutMs, std::str
     }
     std::lock_guard<std::mutex> lock(lifetime_);
     context_ = c;
+    bounds_ = std::move(bounds);
     return true;
 }
 
@@ -356,7 +370,7 @@ int RedisConnection::receive(Reply& reply, int timeoutMs, std::string& error) {
     }
     for (;;) {
         void* raw = nullptr;
-        if (redisGetReplyFromReader(context_, &raw) != REDIS_OK) {
+        if (bounds_->next(context_, &raw) != REDIS_OK) {
             error = context_->errstr;
             close();
             return -1;
@@ -392,14 +406,14 @@ bool RedisConnection::command(const std::vector<std::string>& args, Reply& reply
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    auto* r = static_cast<redisReply*>(
-        redisCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lengths.data()));
-    if (!r) {
+    void* r = nullptr;
+    if (redisAppendCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lengths.data()) != REDIS_OK ||
+        bounds_->getReply(context_, &r) != REDIS_OK) {
         error = context_->errstr[0] ? context_->errstr : "connection lost";
         close();
         return false;
     }
-    reply = replyFrom(r);
+    reply = replyFrom(static_cast<redisReply*>(r));
     freeReplyObject(r);
     return true;
 }
@@ -427,7 +441,7 @@ bool RedisConnection::commands(const std::vector<std::vector<std::string>>& batc
     replies.reserve(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
         void* r = nullptr;
-        if (redisGetReply(context_, &r) != REDIS_OK || !r) {
+        if (bounds_->getReply(context_, &r) != REDIS_OK || !r) {
             error = context_->errstr[0] ? context_->errstr : "connection lost";
             close();
             return false;

@@ -11,6 +11,10 @@
 struct redisContext;
 struct redisReply;
 
+namespace platform {
+class ReplyBounds;
+}
+
 namespace platform::multiplayer {
 
 // "redis://[user:password@]host:port" or "unix:/path": Redis itself. With a password, AUTH goes
@@ -67,6 +71,7 @@ Reply replyFrom(const redisReply* r);
 // Whether stream id `a` ("ms-seq") comes after `b`.
 bool streamIdAfter(const std::string& a, const std::string& b);
 
+using platform::ReplyBounds;
 class Channel;
 class TlsContext;
 namespace resp {
@@ -106,6 +111,7 @@ private:
     bool exchange(const std::vector<std::string>& args, Reply& reply, std::string& error);
 
     redisContext* context_ = nullptr;
+    std::unique_ptr<ReplyBounds> bounds_;  // every reply from Redis itself is read through these
     std::unique_ptr<Channel> channel_;
     std::unique_ptr<resp::Reader> reader_;
     std::mutex lifetime_;  // wake() never touches a freed context

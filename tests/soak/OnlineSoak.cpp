@@ -4,16 +4,17 @@
 // while devices are randomly cut off the server for a while (their own network link closes every
 // connection and refuses new ones) or stall (their script sends nothing, so their clock stops).
 //
-// Every board logs one line per turn start, in seat numbering, so every device that agrees logs
-// the same line. Device 1 is never cut: it witnesses every turn. A device never cut must log
-// exactly the witness's lines; a cut device's lines must be witness lines in the witness's order,
-// some skipped (what it shows while cut off, until its restore puts it right, is counted apart). Anything else is a divergence. A match in which no device starts a
-// turn for a long while, a device that stops answering, or a match that does not end is a hang.
+// Every board logs one line per turn start, in seat numbering, with the room's count of acts
+// before it, so every device that agrees logs the same line. Device 1 is never cut: it witnesses
+// every turn. The judge (judge/SoakJudge.h) checks the witness's turns against the rules, and
+// every other device's turns against the witness's: each once, in order, none skipped but over a
+// restore (what a cut device shows while cut off, until its restore puts it right, is counted
+// apart). Anything else is a divergence. A match in which no device starts a turn for a long
+// while, a device that stops answering, or a match that does not end is a hang.
 //
 //   online_soak [--matches N] [--first-seed S] [--no-drops] [--no-stalls] [--direct] [--verbose]
 // Exit status 0 when no match diverged or hung.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "app/NetworkLink.h"
 #include "app/support/GatewayProcess.h"
 #include "app/support/OnlineDevices.h"
+#include "soak/judge/SoakJudge.h"
 
 namespace {
 
@@ -39,7 +41,6 @@ using onlinetest::findShown;
 constexpr double kSlice = 0.2;            // game time every device advances per step
 constexpr double kQuietLimit = 150;       // game seconds without a turn start anywhere: a hang
 constexpr double kMatchLimit = 14400;     // game seconds for a whole match (2 devices with heavy trouble run long)
-constexpr const char* kTurnMark = "Online board turn ";
 constexpr const char* kRestoreMark = "Get Player Info End";
 
 // The lines a device's log gained since the last read.
@@ -64,12 +65,7 @@ private:
     std::streamoff offset_ = 0;
 };
 
-// One turn start as a device logged it: the board ("seat S: squares/tags ...") and when.
-struct Turn {
-    std::string board;
-    double time = 0;
-    bool offline = false;  // logged while the device was cut off, or soon after before it restored
-};
+using Turn = soakjudge::TurnStart;
 
 // Which trouble a run makes.
 struct Trouble {
@@ -83,6 +79,7 @@ struct Device {
     std::unique_ptr<LogTail> log;
     std::vector<Turn> turns;
     bool everCut = false, awaitsRestore = false, result = false, gone = false;
+    bool restored = false;  // a restore was logged since the last turn start
     int pausedSteps = 0, cutSteps = 0, idleSteps = 0;
     int graceSteps = 0;  // after a cut is mended, the time a restore may take
     std::chrono::steady_clock::time_point cutUntil;
@@ -306,12 +303,16 @@ private:
             for (const std::string& line : d->log->fresh()) {
                 if (line.find(kRestoreMark) != std::string::npos) {
                     d->awaitsRestore = false;
+                    d->restored = true;
                     ++out_.restores;
                 }
-                const size_t at = line.find(kTurnMark);
-                const size_t seat = at == std::string::npos ? at : line.find(" seat ", at);
-                if (seat == std::string::npos) continue;
-                d->turns.push_back({line.substr(seat + 1), out_.gameTime, d->cutSteps > 0 || d->awaitsRestore});
+                Turn t;
+                if (!soakjudge::parseTurnLine(line, t)) continue;
+                t.time = out_.gameTime;
+                t.offline = d->cutSteps > 0 || d->awaitsRestore;
+                t.afterRestore = d->restored;
+                d->restored = false;
+                d->turns.push_back(t);
                 progress = true;
             }
         }
@@ -322,78 +323,39 @@ private:
         if (verbose_) std::printf("  seed %d %6.1f s: device %zu %s\n", out_.seed, out_.gameTime, i + 1, what.c_str());
     }
 
-    // Every device's turn starts against the witness's (device 1).
+    // The witness's (device 1's) turn starts against the rules, every other device's against the
+    // witness's.
     void collect() {
         readLogs();
         if (devices_.empty()) return;
         const std::vector<Turn>& witness = devices_[0]->turns;
         out_.turns = int(witness.size());
+        report(0, witness, soakjudge::checkWitness(witness));
         for (size_t i = 1; i < devices_.size(); ++i) {
             const Device& d = *devices_[i];
-            if (!d.everCut) {
-                compareWhole(i, witness, d.turns);
-                continue;
-            }
             // What a device shows while it is cut off is put right by its restore: those turns
             // are counted apart (and those that never happened as rolled back), not compared.
-            std::vector<Turn> online;
             for (const Turn& t : d.turns) {
-                if (!t.offline) {
-                    online.push_back(t);
-                    continue;
-                }
+                if (!t.offline) continue;
                 ++out_.offlineTurns;
                 bool happened = false;
-                for (const Turn& w : witness) happened |= w.board == t.board;
+                for (const Turn& w : witness) happened |= w.act == t.act && w.board == t.board;
                 if (!happened) {
                     ++out_.rolledBack;
                     note(i, "showed a turn while cut off that never happened, put right by its restore: \"" + t.board + "\"");
                 }
             }
-            compareCut(i, witness, online);
+            report(i, d.turns, soakjudge::checkDevice(witness, d.turns));
         }
     }
 
-    void diverged(size_t device, size_t turn, const std::string& witness, const std::string& mine, double time) {
+    void report(size_t device, const std::vector<Turn>& turns, const soakjudge::Finding& f) {
+        if (!f.found()) return;
+        const Turn& t = turns[f.turn];
         char text[1024];
-        std::snprintf(text, sizeof text, "seed %d, device %zu, turn %zu (%.1f s): witness \"%s\", device \"%s\"", out_.seed,
-                      device + 1, turn + 1, time, witness.c_str(), mine.c_str());
+        std::snprintf(text, sizeof text, "seed %d, device %zu, turn %zu (%.1f s, act %d): \"%s\": %s", out_.seed, device + 1,
+                      f.turn + 1, t.time, t.act, t.board.c_str(), f.what.c_str());
         out_.divergences.push_back(text);
-    }
-
-    // A device that was never cut saw the same turns as the witness, in order; the one that
-    // logged more may have gone on after the other's result.
-    void compareWhole(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine) {
-        const size_t n = std::min(witness.size(), mine.size());
-        for (size_t k = 0; k < n; ++k) {
-            if (witness[k].board != mine[k].board) {
-                diverged(device, k, witness[k].board, mine[k].board, mine[k].time);
-                return;
-            }
-        }
-    }
-
-    // A cut device may miss turns (while it is away, and those a restore skips) and shows the turn
-    // it comes back to again, so each turn it shows online must be one the witness showed, the
-    // same as or later than the one it showed before. Past the witness's last turn nothing is
-    // compared.
-    void compareCut(size_t device, const std::vector<Turn>& witness, const std::vector<Turn>& mine) {
-        size_t next = 0;
-        for (const Turn& t : mine) {
-            if (next >= witness.size()) return;
-            size_t k = next == 0 ? 0 : next - 1;
-            while (k < witness.size() && witness[k].board != t.board) ++k;
-            if (k < witness.size()) {
-                next = k + 1;
-                continue;
-            }
-            // Shown against the witness's turn logged nearest in time.
-            size_t nearest = next;
-            for (size_t w = next; w < witness.size(); ++w)
-                if (std::abs(witness[w].time - t.time) < std::abs(witness[nearest].time - t.time)) nearest = w;
-            diverged(device, nearest, witness[nearest].board, t.board, t.time);
-            return;
-        }
     }
 
     // The devices' logs of a failed match, for whoever looks into it.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -13,6 +16,7 @@
 #include "Classes/support/PlayAreaTestSupport.h"
 #include "online/PlayArea_MultiplayerInputs.h"
 #include "Classes/support/ShellTestSupport.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "platform/multiplayer/RedisClient.h"
@@ -95,6 +99,15 @@ protected:
         ASSERT_TRUE(online_board::setSeatsForBoard(seats));
     }
 
+public:
+    // A 2-seat match with a robot, its board open and its fee paid.
+    PlayArea_Multiplayer* openStartedBoard() {
+        enterRoomWithRobot();
+        PlayArea_Multiplayer* board = openBoard();
+        return board && board->canStart() ? board : nullptr;
+    }
+
+protected:
     PlayArea_Multiplayer* openBoard() {
         engine::Scene* scene = PlayArea_Multiplayer::createScene();
         if (!boardtest::director()->getRunningScene()) boardtest::director()->runWithScene(scene);
@@ -902,6 +915,71 @@ TEST_F(OnlineBoardTest, ARestoreCrownsTheSeatsThatFinishedMeanwhileAndNoOtherSea
     EXPECT_TRUE(log.contains("the room's state is refused (seat 3 "));
     EXPECT_EQ(board->place(3), 1);
     EXPECT_EQ(crownsOnBoard(), 1);
+}
+
+// What a kill would leave on disk: the coins, the online counts and the match-in-progress mark.
+struct StoredResult {
+    int coin = 0, wins = 0, losses = 0;
+    bool inProgress = false;
+    bool operator==(const StoredResult& o) const {
+        return coin == o.coin && wins == o.wins && losses == o.losses && inProgress == o.inProgress;
+    }
+};
+
+StoredResult storedOnDisk(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const engine::JsonValue store = engine::JsonValue::parse(std::string(std::istreambuf_iterator<char>(in), {})).get("values");
+    return {store.get("Coin").getInt("value"), store.get("LodoMultiplayerWin").getInt("value"),
+            store.get("LodoMultiplayerLose").getInt("value"), store.get("isStartPlay").getBool("value")};
+}
+
+// The result of a match and the end of its match-in-progress mark reach the disk in one write,
+// done before the panel shows (or the board is left): a kill from then on keeps the prize and
+// counts no loss, and no write in between holds the prize with the mark still set (a restart
+// would count a loss on top of the win) or the mark gone without the result. `end` ends the
+// match; `after` is what must be stored (from 1000 coins, 3 wins and 4 losses, the fee of 100 paid).
+void expectResultStoredInOneWriteBeforeItShows(OnlineBoardTest& t, const std::function<void(PlayArea_Multiplayer*)>& end,
+                                               StoredResult after) {
+    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    const std::string file = store.getFile();
+    ASSERT_TRUE(store.waitForWrites());
+    PlayArea_Multiplayer* board = t.openStartedBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(store.waitForWrites());
+    const StoredResult before{900, 3, 4, true};
+    ASSERT_EQ(storedOnDisk(file), before) << "the fee is paid and the match is under way";
+    std::vector<StoredResult> flushed;
+    store.setFlushWatcher([&] {
+        flushed.push_back({store.getIntegerForKey("Coin"), store.getIntegerForKey("LodoMultiplayerWin"),
+                           store.getIntegerForKey("LodoMultiplayerLose"), store.getBoolForKey("isStartPlay")});
+    });
+    end(board);
+    EXPECT_EQ(storedOnDisk(file), after) << "on disk as the result shows";
+    store.setFlushWatcher(nullptr);
+    // Writes of the match before its end hold none of the result; every other holds all of it.
+    ASSERT_NE(std::find(flushed.begin(), flushed.end(), after), flushed.end());
+    for (const StoredResult& s : flushed) {
+        if (s == before) continue;
+        EXPECT_EQ(s, after) << "a write with part of the result";
+    }
+}
+
+TEST_F(OnlineBoardTest, AWinIsOnDiskWithItsMarkClearedInOneWriteBeforeItsPanelShows) {
+    expectResultStoredInOneWriteBeforeItShows(*this, [this](PlayArea_Multiplayer* board) {
+        board->RemovePlayer(2);  // the opponent leaves: this seat wins
+        ASSERT_TRUE(play([&] { return board->shownPanel() != nullptr; }, 120));
+        EXPECT_EQ(board->shownPopup(), 1);
+    }, {1090, 4, 4, false});
+}
+
+TEST_F(OnlineBoardTest, AQuitIsOnDiskWithItsMarkClearedInOneWriteBeforeTheBoardIsLeft) {
+    expectResultStoredInOneWriteBeforeItShows(*this, [this](PlayArea_Multiplayer* board) {
+        ASSERT_TRUE(play([&] { return inputOn() && board->game().currentPlayer == 1; }, 600));
+        back();
+        wait(0.8f);
+        ASSERT_EQ(board->shownPopup(), 3);
+        tap(board->quitYesButton());
+    }, {900, 3, 5, false});
 }
 
 }  // namespace
