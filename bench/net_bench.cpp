@@ -209,6 +209,21 @@ double percentile(std::vector<int64_t>& v, double p) {
     return static_cast<double>(v[k]) / 1000.0;
 }
 
+// The CPU time (user and system) a process has used so far, in milliseconds, from /proc/<pid>/stat.
+double cpuMsOf(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    // The fields after the command name (which may hold spaces) start past its closing parenthesis.
+    const char* p = std::strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // How the clients reach the rooms: Redis directly, one gateway in front of one Redis, or one gateway
 // in front of a cluster of 3 primaries (a replica each).
 enum class Via { Direct, Gateway, Cluster };
@@ -325,6 +340,12 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         store.busyMicros();  // from here on
+        const auto gatewaysCpuMs = [&] {
+            double total = 0;
+            for (const auto& g : gateways) total += cpuMsOf(g->pid);
+            return total;
+        };
+        const double gatewayCpuBefore = gatewaysCpuMs();
         // The raising loop: each pump thread raises for its own clients and services them.
         {
             std::vector<std::thread> threads;
@@ -352,10 +373,14 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
             for (auto& th : threads) th.join();
         }
         const double redisMicros = store.busyMicros();
+        const double gatewayCpuMs = gatewaysCpuMs() - gatewayCpuBefore;
         std::vector<int64_t> all;
         for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
         const double expected = static_cast<double>(raised.load()) * 3;
         state.counters["rooms"] = options.rooms;
+        // The machine's load when the run ends: the figures mean little on a busy machine.
+        double load[1] = {0};
+        if (::getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
         state.counters["joins_per_s"] = joinsPerSecond;
         state.counters["events_per_s"] = static_cast<double>(raised.load()) / options.seconds;
         state.counters["deliveries"] = static_cast<double>(all.size());
@@ -363,6 +388,9 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
         state.counters["p50_ms"] = percentile(all, 0.50);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["max_ms"] = percentile(all, 1.0);
+        if (viaGateway)
+            state.counters["gateway_cpu_ms_per_1000_events"] =
+                raised > 0 ? gatewayCpuMs * 1000.0 / static_cast<double>(raised.load()) : 0;
         state.counters["redis_us_per_event"] = raised > 0 ? redisMicros / static_cast<double>(raised.load()) : 0;
         std::printf("join storm: %d joins in %.3f s (%.0f joins/s)\n", joined.load(),
                     static_cast<double>(stormEnd - stormStart) / 1e6, joinsPerSecond);
