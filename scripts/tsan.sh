@@ -18,5 +18,5 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/platform_tests" --gtest_filter='RedisClient*:Value*'
 "$build/tests/game_tests" --gtest_filter='NetworkLogic*'
-"$build/tests/server_tests" --gtest_filter='Gateway*:RedisRoomStore*:Cluster*:Sharded*'
+"$build/tests/server_tests" --gtest_filter='Gateway*:RequestReader*:RedisRoomStore*:Cluster*:Sharded*'
 echo "tsan: the multiplayer client, NetworkLogic and the room gateway ran clean"

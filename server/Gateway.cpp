@@ -210,14 +210,16 @@ void Gateway::stop() {
     for (std::thread& w : workers_) w.join();
     workers_.clear();
     if (started_) follower_.stop();
-    // Every connection closes; nothing runs their requests any more.
+    // Every connection closes; nothing runs their requests any more. The loops' descriptors go
+    // after all of them: closing one may post to any loop.
     for (auto& loop : loops_) {
-        std::unordered_map<int, SessionPtr> sessions;
-        sessions.swap(loop->sessions);
+        std::unordered_map<int, SessionPtr> sessions = loop->sessions;
         for (auto& [fd, session] : sessions) {
             session->atWorker = false;
             closeSession(*session);
         }
+    }
+    for (auto& loop : loops_) {
         {
             std::lock_guard<std::mutex> lock(loop->mutex);
             loop->events.clear();
@@ -599,17 +601,24 @@ Reply Gateway::readFromStore(Session& s, const std::vector<std::string>& args) {
     std::vector<Reply> entries;
     size_t bytes = 0;
     std::string from = "(" + args[1];
-    while (entries.size() < 200 && bytes < options_.maxReadBytes) {
+    constexpr size_t kPage = 8;
+    for (bool full = false; !full && entries.size() < 200;) {
         Reply page;
-        if (!call(s, s.roomKey, {"XRANGE", s.roomKey + ":s", from, "+", "COUNT", "16"}, page)) return error("UNREACHABLE store");
+        if (!call(s, s.roomKey, {"XRANGE", s.roomKey + ":s", from, "+", "COUNT", std::to_string(kPage)}, page))
+            return error("UNREACHABLE store");
         if (page.isError()) return page;
         for (Reply& entry : page.elements) {
             if (!entry.isArray() || entry.elements.empty()) continue;
+            const size_t size = resp::encodedSize(entry);
+            if (!entries.empty() && bytes + size > options_.maxReadBytes) {
+                full = true;
+                break;
+            }
             from = "(" + entry.elements[0].str;
-            bytes += resp::encodedSize(entry);
+            bytes += size;
             entries.push_back(std::move(entry));
         }
-        if (page.elements.size() < 16 || s.storeBudget < 0) break;
+        if (page.elements.size() < kPage || s.storeBudget < 0) break;
     }
     if (entries.empty()) return Reply();
     return streamReply(std::move(entries));

@@ -190,7 +190,8 @@ void Gateway::pump(Session& s) {
             if (!s.out.empty()) {
                 s.out.clear();
                 s.sent = 0;
-                s.out.shrink_to_fit();
+                // A big answer's memory goes back; a small one's is kept for the next.
+                if (s.out.capacity() > kReadChunk) s.out.shrink_to_fit();
             }
             if (s.closeWhenSent) return closeSession(s);
             if (s.busy()) break;
@@ -285,12 +286,15 @@ void Gateway::runWorker() {
 
 void Gateway::post(Session& s, int kind, std::string bytes) {
     Loop& loop = *s.loop;
+    bool first = false;
     {
         std::lock_guard<std::mutex> lock(loop.mutex);
+        first = loop.events.empty();
         loop.events.push_back({s.shared_from_this(), kind, std::move(bytes)});
     }
+    // One wake for everything posted before the loop takes it.
     const uint64_t one = 1;
-    if (::write(loop.wake, &one, sizeof one) < 0) {
+    if (first && ::write(loop.wake, &one, sizeof one) < 0) {
     }
 }
 
