@@ -76,8 +76,9 @@ void fitDescriptors(int& maxConnections) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    constexpr long long kReserved = 512;  // the store's connections, the loops, logs
-    const long long room = static_cast<long long>(limit.rlim_cur) - kReserved;
+    // The store's connections, the loops, logs: a quarter of a small limit, 512 of a large one.
+    const long long reserved = std::min<long long>(512, static_cast<long long>(limit.rlim_cur) / 4);
+    const long long room = static_cast<long long>(limit.rlim_cur) - reserved;
     if (limit.rlim_cur != RLIM_INFINITY && maxConnections > room) {
         const int fitted = static_cast<int>(std::max(1LL, room));
         std::fprintf(stderr,

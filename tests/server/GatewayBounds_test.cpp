@@ -73,7 +73,7 @@ TEST_F(GatewayBoundsTest, ASlowRequestAndASlowHandshakeAreClosedAtTheirDeadline)
     };
     const std::vector<Case> cases = {
         {"a request a byte at a time", plain, resp::encodeCommand({"HELLO", kNs, "666", std::string(60, 'm')})},
-        {"a TLS handshake a byte at a time", tls, std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(60, 'r')},
+        {"a TLS handshake a byte at a time", tls, std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(200, 'r')},
         {"a connection that never says HELLO", plain, ""},
     };
     for (const Case& c : cases) {
