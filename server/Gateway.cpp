@@ -19,12 +19,12 @@ namespace server {
 
 namespace resp = platform::multiplayer::resp;
 
-namespace {
-
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
 
 Reply error(const std::string& text) { return errorAnswer(text); }
 
@@ -201,9 +201,7 @@ bool Gateway::serve(std::string& errorText) {
 void Gateway::stop() {
     if (stop_.exchange(true)) return;
     for (auto& loop : loops_) {
-        const uint64_t one = 1;
-        if (loop->wake >= 0 && ::write(loop->wake, &one, sizeof one) < 0) {
-        }
+        if (loop->wake >= 0) loop->wakeUp();
         if (loop->thread.joinable()) loop->thread.join();
     }
     workReady_.notify_all();

@@ -23,11 +23,6 @@ namespace resp = platform::multiplayer::resp;
 
 namespace {
 
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string addressOf(const sockaddr_storage& a) {
     char text[INET6_ADDRSTRLEN] = {};
     if (a.ss_family == AF_INET)
@@ -54,9 +49,7 @@ void Gateway::runLoop(Loop& loop) {
                 continue;
             }
             if (fd == loop.wake) {
-                uint64_t count = 0;
-                if (::read(loop.wake, &count, sizeof count) < 0) {
-                }
+                loop.takeWakes();
                 continue;
             }
             const auto it = loop.sessions.find(fd);
@@ -293,9 +286,7 @@ void Gateway::post(Session& s, int kind, std::string bytes) {
         loop.events.push_back({s.shared_from_this(), kind, std::move(bytes)});
     }
     // One wake for everything posted before the loop takes it.
-    const uint64_t one = 1;
-    if (first && ::write(loop.wake, &one, sizeof one) < 0) {
-    }
+    if (first) loop.wakeUp();
 }
 
 // A stream read from the entries the gateway follows: answered now, or when entries come or its

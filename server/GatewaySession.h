@@ -1,6 +1,8 @@
 // One client connection at the gateway, and the event loop that serves it (the gateway's own
 // parts, shared by Gateway.cpp, which runs requests, and GatewayLoop.cpp, which moves bytes).
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,6 +19,7 @@
 namespace server {
 
 // Shared by the request code and the loops.
+int64_t nowMs();  // of the steady clock
 Reply errorAnswer(const std::string& text);
 bool validStreamId(const std::string& s);
 bool validNumber(const std::string& s, int lo, int hi, int& out);
@@ -77,6 +80,16 @@ struct Gateway::Loop {
     };
     std::mutex mutex;
     std::vector<Event> events;
+
+    // The eventfd's count says only that something came; a failed write means a wake is pending.
+    void wakeUp() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake, &one, sizeof one);
+    }
+    void takeWakes() const {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wake, &count, sizeof count);
+    }
 };
 
 }  // namespace server

@@ -162,8 +162,12 @@ Reader::Result Reader::next(Reply& out) {
     out = std::move(message_);
     message_ = Reply();
     total_ = 0;
-    // Keep the buffer from growing with what was already taken.
-    if (pos_ > 65536 && pos_ * 2 > buffer_.size()) {
+    // Keep the buffer from growing with what was already taken; an idle connection keeps little.
+    if (pos_ == buffer_.size()) {
+        buffer_.clear();
+        if (buffer_.capacity() > 65536) buffer_.shrink_to_fit();
+        pos_ = lineScan_ = 0;
+    } else if (pos_ > 65536 && pos_ * 2 > buffer_.size()) {
         buffer_.erase(0, pos_);
         pos_ = lineScan_ = 0;
     }
