@@ -161,7 +161,9 @@ struct GatewayProcess {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "gateway runs at normal priority\n");
             // The bench's clients all come from the loopback: one address with the room of thousands.
-            ::execl(LUDO_SERVER_PATH, "ludo-server", storeFlag.c_str(), url.c_str(), "--listen", listen.c_str(),
+            // NET_BENCH_LUDO_SERVER: another build of the gateway, to compare with.
+            const char* program = std::getenv("NET_BENCH_LUDO_SERVER") ? std::getenv("NET_BENCH_LUDO_SERVER") : LUDO_SERVER_PATH;
+            ::execl(program, "ludo-server", storeFlag.c_str(), url.c_str(), "--listen", listen.c_str(),
                     "--max-connections", "25000", "--connections-per-address", "25000", "--joins-per-minute-per-address",
                     "1000000", nullptr);
             ::_exit(127);

@@ -11,7 +11,7 @@ build=build-tsan
 flags=(-DLUDO_TSAN=ON -DLUDO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" "${flags[@]}"
-cmake --build "$build" -j"$(nproc)" --target platform_tests game_tests server_tests
+cmake --build "$build" -j"${LUDO_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}" --target platform_tests game_tests server_tests
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # halt_on_error: the first report ends the program with a failure; second_deadlock_stack for
 # readable lock reports.

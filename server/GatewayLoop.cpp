@@ -77,6 +77,8 @@ void Gateway::runLoop(Loop& loop) {
                 }
                 answerBytes(s, std::move(e.bytes));
                 pump(s);
+            } else if (e.kind == Loop::Pump) {
+                pump(s);
             } else if (e.kind == Loop::Wake) {
                 if (!s.closed && s.waiting) {
                     readInLoop(s);
@@ -174,6 +176,8 @@ void Gateway::pump(Session& s) {
             s.requestSince = nowMs();  // the first request's time starts now
         }
         char buffer[kReadChunk];
+        // A client with many requests waiting gets a few, then the others on the loop get theirs.
+        int taken = 0;
         for (;;) {
             if (s.sent < s.out.size()) {
                 const Connection::Io io = s.connection.write(s.out, s.sent);
@@ -188,6 +192,10 @@ void Gateway::pump(Session& s) {
             }
             if (s.closeWhenSent) return closeSession(s);
             if (s.busy()) break;
+            if (taken == 16) {
+                post(s, Loop::Pump);
+                break;
+            }
             std::vector<std::string> args;
             const resp::Reader::Result result = s.reader.nextCommand(args);
             if (result == resp::Reader::Result::Bad) {
@@ -199,6 +207,7 @@ void Gateway::pump(Session& s) {
                 s.requestSince = s.reader.partial() ? nowMs() : 0;
                 s.lastHeard = nowMs();
                 ++requests_;
+                ++taken;
                 dispatch(s, args);
                 continue;
             }

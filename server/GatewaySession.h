@@ -72,7 +72,7 @@ struct Gateway::Loop {
     std::thread thread;
     std::unordered_map<int, SessionPtr> sessions;  // by descriptor
     int64_t swept = 0;
-    enum Kind { Answer, Wake, Close };
+    enum Kind { Answer, Wake, Close, Pump };
     struct Event {
         SessionPtr session;
         int kind;
