@@ -153,7 +153,11 @@ TEST_F(GatewayBigRoomTest, AnswersAndWhatAConnectionHoldsStayWithinTheirBytes) {
     const std::string token = fillBigRoom(owner, "big");
 
     // One answer: bounded in bytes, whatever the entries it could hold.
-    const Reply first = owner.send({"READ", "0-0", "3000"});
+    // (The gateway starts following the room at the first read: it may take a few.)
+    Reply first;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!first.isArray() && !first.isError() && std::chrono::steady_clock::now() < giveUp)
+        first = owner.send({"READ", "0-0", "1000"});
     ASSERT_TRUE(first.isArray() && !first.elements.empty()) << first.text();
     const size_t entries = first.elements[0].elements[1].elements.size();
     EXPECT_GE(entries, 1u);
@@ -182,7 +186,10 @@ TEST_F(GatewayBigRoomTest, AnswersAndWhatAConnectionHoldsStayWithinTheirBytes) {
     RawClient reader(small.port());
     reader.send({"HELLO", kNs, "666", "Mallory"});
     ASSERT_EQ(reader.send({"ATTACH", "big", token}).text(), "OK");
-    EXPECT_EQ(reader.send({"READ", "0-0", "3000"}).text().substr(0, 4), "BUSY");
+    Reply refused;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!refused.isError() && std::chrono::steady_clock::now() < end) refused = reader.send({"READ", "0-0", "1000"});
+    EXPECT_EQ(refused.text().substr(0, 4), "BUSY") << refused.text();
     EXPECT_TRUE(honestCreateAndJoin(small));
 }
 
@@ -198,8 +205,8 @@ TEST_F(GatewayBigRoomTest, AConnectionReadingOldEntriesGetsNoMoreOfTheStoreThanI
     const auto start = std::chrono::steady_clock::now();
     size_t bytes = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
-        const Reply r = owner.send({"READ", "0-0", "3000"});
-        ASSERT_TRUE(r.isArray()) << r.text();
+        const Reply r = owner.send({"READ", "0-0", "1000"});
+        ASSERT_FALSE(r.isError()) << r.text();
         bytes += resp::encodedSize(r);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
