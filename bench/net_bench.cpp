@@ -8,7 +8,8 @@
 // --rate EVENTS_PER_SECOND (default 8000), --seconds S (default 10), --pumps N (default 8),
 // --gateways N (default 1: through the gateway, N ludo-server processes share the rooms),
 // --via direct|gateway|cluster (default direct and gateway; cluster: one gateway in front of 3 primaries
-// with a replica each).
+// with a replica each). --idle N: instead, N idle connections to one gateway (each said HELLO), the
+// gateway's memory with them, and new players' connect and HELLO beside them.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -43,6 +44,7 @@ struct Options {
     int seconds = 10;
     int pumps = 8;
     int gateways = 1;  // through the gateway: this many ludo-server processes, each room's clients at one
+    int idle = 0;      // the idle-connections case, with this many
     std::string via;
 } options;
 
@@ -158,8 +160,12 @@ struct GatewayProcess {
         if (pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::setpriority(PRIO_PROCESS, 0, -10) != 0) std::fprintf(stderr, "gateway runs at normal priority\n");
-            ::execl(LUDO_SERVER_PATH, "ludo-server", storeFlag.c_str(), url.c_str(), "--listen", listen.c_str(),
-                    "--max-connections", "20000", nullptr);
+            // The bench's clients all come from the loopback: one address with the room of thousands.
+            // NET_BENCH_LUDO_SERVER: another build of the gateway, to compare with.
+            const char* program = std::getenv("NET_BENCH_LUDO_SERVER") ? std::getenv("NET_BENCH_LUDO_SERVER") : LUDO_SERVER_PATH;
+            ::execl(program, "ludo-server", storeFlag.c_str(), url.c_str(), "--listen", listen.c_str(),
+                    "--max-connections", "25000", "--connections-per-address", "25000", "--joins-per-minute-per-address",
+                    "1000000", nullptr);
             ::_exit(127);
         }
         for (int i = 0; i < 200; ++i) {
@@ -207,6 +213,21 @@ double percentile(std::vector<int64_t>& v, double p) {
     const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
     std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
     return static_cast<double>(v[k]) / 1000.0;
+}
+
+// The CPU time (user and system) a process has used so far, in milliseconds, from /proc/<pid>/stat.
+double cpuMsOf(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    // The fields after the command name (which may hold spaces) start past its closing parenthesis.
+    const char* p = std::strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // How the clients reach the rooms: Redis directly, one gateway in front of one Redis, or one gateway
@@ -325,6 +346,12 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         store.busyMicros();  // from here on
+        const auto gatewaysCpuMs = [&] {
+            double total = 0;
+            for (const auto& g : gateways) total += cpuMsOf(g->pid);
+            return total;
+        };
+        const double gatewayCpuBefore = gatewaysCpuMs();
         // The raising loop: each pump thread raises for its own clients and services them.
         {
             std::vector<std::thread> threads;
@@ -352,10 +379,14 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
             for (auto& th : threads) th.join();
         }
         const double redisMicros = store.busyMicros();
+        const double gatewayCpuMs = gatewaysCpuMs() - gatewayCpuBefore;
         std::vector<int64_t> all;
         for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
         const double expected = static_cast<double>(raised.load()) * 3;
         state.counters["rooms"] = options.rooms;
+        // The machine's load when the run ends: the figures mean little on a busy machine.
+        double load[1] = {0};
+        if (::getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
         state.counters["joins_per_s"] = joinsPerSecond;
         state.counters["events_per_s"] = static_cast<double>(raised.load()) / options.seconds;
         state.counters["deliveries"] = static_cast<double>(all.size());
@@ -363,10 +394,71 @@ void BM_RoomsOfFourRaisingEvents(benchmark::State& state, Via via) {
         state.counters["p50_ms"] = percentile(all, 0.50);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["max_ms"] = percentile(all, 1.0);
+        if (viaGateway)
+            state.counters["gateway_cpu_ms_per_1000_events"] =
+                raised > 0 ? gatewayCpuMs * 1000.0 / static_cast<double>(raised.load()) : 0;
         state.counters["redis_us_per_event"] = raised > 0 ? redisMicros / static_cast<double>(raised.load()) : 0;
         std::printf("join storm: %d joins in %.3f s (%.0f joins/s)\n", joined.load(),
                     static_cast<double>(stormEnd - stormStart) / 1e6, joinsPerSecond);
         clients.clear();
+    }
+}
+
+// The resident memory of a process, in MB, from /proc/<pid>/status.
+double residentMbOf(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void BM_IdleConnections(benchmark::State& state) {
+    for (auto _ : state) {
+        Server redis;
+        GatewayProcess gateway("--redis", redis.url());
+        ServerAddress address;
+        address.isGateway = true;
+        address.host = "127.0.0.1";
+        address.port = gateway.port;
+        const double before = residentMbOf(gateway.pid);
+        std::vector<std::unique_ptr<RedisConnection>> idle;
+        int refused = 0;
+        for (int i = 0; i < options.idle; ++i) {
+            auto c = std::make_unique<RedisConnection>();
+            std::string error;
+            Reply reply;
+            if (!c->open(address, 5000, error) ||
+                !c->command({"HELLO", "bench/1.0", std::to_string(500000 + i), "Idle"}, reply, error) || reply.isError()) {
+                ++refused;
+                continue;
+            }
+            idle.push_back(std::move(c));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double with = residentMbOf(gateway.pid);
+        // New players one after another beside them: connect, HELLO, answer.
+        std::vector<int64_t> times;
+        for (int i = 0; i < 500; ++i) {
+            const int64_t start = nowMicros();
+            RedisConnection c;
+            std::string error;
+            Reply reply;
+            if (c.open(address, 5000, error) && c.command({"HELLO", "bench/1.0", std::to_string(900000 + i), "New"}, reply, error))
+                times.push_back(nowMicros() - start);
+        }
+        state.counters["idle_connections"] = static_cast<double>(idle.size());
+        state.counters["refused"] = refused;
+        state.counters["gateway_mb_before"] = before;
+        state.counters["gateway_mb_with_idle"] = with;
+        state.counters["new_player_p50_ms"] = percentile(times, 0.50);
+        state.counters["new_player_p99_ms"] = percentile(times, 0.99);
+        state.counters["new_player_max_ms"] = percentile(times, 1.0);
+        double load[1] = {0};
+        if (::getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
     }
 }
 
@@ -381,7 +473,7 @@ int main(int argc, char** argv) {
             return true;
         };
         if (take("--rooms", options.rooms) || take("--rate", options.rate) || take("--seconds", options.seconds) ||
-            take("--pumps", options.pumps) || take("--gateways", options.gateways))
+            take("--pumps", options.pumps) || take("--gateways", options.gateways) || take("--idle", options.idle))
             continue;
         if (std::strcmp(argv[i], "--via") == 0 && i + 1 < argc) {
             options.via = argv[++i];
@@ -392,6 +484,19 @@ int main(int argc, char** argv) {
     options.pumps = std::max(1, options.pumps);
     options.gateways = std::max(1, options.gateways);
     int restCount = static_cast<int>(rest.size());
+    // Thousands of connections: as many descriptors as the system lets this process have.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (options.idle > 0) {
+        benchmark::RegisterBenchmark("IdleConnections", BM_IdleConnections)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+        benchmark::Initialize(&restCount, rest.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     const struct {
         Via via;
         const char* name;

@@ -11,7 +11,7 @@ build=build-tsan
 flags=(-DLUDO_TSAN=ON -DLUDO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if command -v ccache >/dev/null; then flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" "${flags[@]}"
-cmake --build "$build" -j"$(nproc)" --target platform_tests game_tests server_tests
+cmake --build "$build" -j"${LUDO_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}" --target platform_tests game_tests server_tests
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The tests' folders go into a temporary folder of this run's own, removed however the run ends
 # (a report ends a program before its tests clean up).
@@ -23,5 +23,5 @@ export TMPDIR=$scratch
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/platform_tests" --gtest_filter='RedisClient*:Value*'
 "$build/tests/game_tests" --gtest_filter='NetworkLogic*'
-"$build/tests/server_tests" --gtest_filter='Gateway*:RedisRoomStore*:Cluster*:Sharded*'
+"$build/tests/server_tests" --gtest_filter='Gateway*:RequestReader*:RedisRoomStore*:Cluster*:Sharded*'
 echo "tsan: the multiplayer client, NetworkLogic and the room gateway ran clean"

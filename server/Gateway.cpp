@@ -1,37 +1,32 @@
 #include "server/Gateway.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
-#include <pthread.h>
-#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <deque>
+#include <set>
 
-#include "platform/multiplayer/Resp.h"
+#include "server/GatewaySession.h"
 
 namespace server {
 
-using platform::multiplayer::Channel;
 namespace resp = platform::multiplayer::resp;
-
-namespace {
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-Reply error(const std::string& text) {
-    Reply r;
-    r.type = Reply::Type::Error;
-    r.str = text;
-    return r;
-}
+namespace {
+
+Reply error(const std::string& text) { return errorAnswer(text); }
 
 Reply status(const std::string& text) {
     Reply r;
@@ -47,7 +42,16 @@ bool plainText(const std::string& s, size_t min, size_t max) {
     return true;
 }
 
-bool streamId(const std::string& s) {
+}  // namespace
+
+Reply errorAnswer(const std::string& text) {
+    Reply r;
+    r.type = Reply::Type::Error;
+    r.str = text;
+    return r;
+}
+
+bool validStreamId(const std::string& s) {
     if (s.empty() || s.size() > 41) return false;
     const size_t dash = s.find('-');
     if (dash == 0 || dash == std::string::npos || dash + 1 == s.size()) return false;
@@ -56,7 +60,7 @@ bool streamId(const std::string& s) {
     return true;
 }
 
-bool smallNumber(const std::string& s, int lo, int hi, int& out) {
+bool validNumber(const std::string& s, int lo, int hi, int& out) {
     if (s.empty() || s.size() > 6) return false;
     out = 0;
     for (char c : s) {
@@ -65,6 +69,22 @@ bool smallNumber(const std::string& s, int lo, int hi, int& out) {
     }
     return out >= lo && out <= hi;
 }
+
+Reply streamReply(std::vector<Reply> entries) {
+    Reply stream;
+    stream.type = Reply::Type::Array;
+    stream.elements.resize(2);
+    stream.elements[0].type = Reply::Type::String;
+    stream.elements[0].str = "s";
+    stream.elements[1].type = Reply::Type::Array;
+    stream.elements[1].elements = std::move(entries);
+    Reply out;
+    out.type = Reply::Type::Array;
+    out.elements.push_back(std::move(stream));
+    return out;
+}
+
+namespace {
 
 bool loopback(const std::string& host) {
     in_addr a4;
@@ -76,24 +96,12 @@ bool loopback(const std::string& host) {
 
 }  // namespace
 
-struct Gateway::Session {
-    bool hello = false;
-    std::string ns, uid, uname;
-    bool seated = false;
-    std::string roomKey, roomName, secret, token;
-    int nr = 0;
-    std::string following;  // the room this connection reads, if any
-    int seats = 0;          // the seated room's seat count
-    double allowance = 0;
-    int64_t refilled = 0;
-    std::deque<int64_t> joins;
-
-    std::string keyOf(const std::string& name) const { return "ludo:" + ns + ":{" + ns + "/" + name + "}"; }
-    std::string lobbyOf(int max) const { return "ludo:{" + ns + "}:lobby:" + std::to_string(max); }
-};
-
 Gateway::Gateway(RoomStore& store, GatewayOptions options)
-    : store_(store), options_(std::move(options)), tokens_(options_.tokenKey), follower_(store, options_.followBatchMs) {
+    : store_(store),
+      options_(std::move(options)),
+      tokens_(options_.tokenKey, options_.tokenLifetimeS),
+      follower_(store, options_.followBatchMs),
+      addresses_(options_.perAddress) {
     if (store_.lobbyShards() > 0) {
         LobbyOptions lobby;
         lobby.shards = store_.lobbyShards();
@@ -120,10 +128,7 @@ bool Gateway::start(std::string& errorText) {
             listen_ = -1;
             return false;
         }
-        stop_ = false;
-        follower_.start();
-        acceptThread_ = std::thread([this] { acceptLoop(); });
-        return true;
+        return serve(errorText);
     }
     if (!options_.tls && !loopback(options_.host)) {
         errorText = "plain text is served only on a loopback address: give a certificate for " + options_.host;
@@ -158,136 +163,120 @@ bool Gateway::start(std::string& errorText) {
     }
     port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
                      : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    return serve(errorText);
+}
+
+// The listening socket is open: the loops and the workers start.
+bool Gateway::serve(std::string& errorText) {
+    const int flags = ::fcntl(listen_, F_GETFL);
+    ::fcntl(listen_, F_SETFL, flags | O_NONBLOCK);
+    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     stop_ = false;
+    for (int i = 0; i < std::max(1, options_.loops); ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        loop->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll_event listenEvent{};
+        listenEvent.events = EPOLLIN | EPOLLEXCLUSIVE;
+        listenEvent.data.fd = listen_;
+        epoll_event wakeEvent{};
+        wakeEvent.events = EPOLLIN;
+        wakeEvent.data.fd = loop->wake;
+        if (loop->epoll < 0 || loop->wake < 0 || ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, listen_, &listenEvent) != 0 ||
+            ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, loop->wake, &wakeEvent) != 0) {
+            errorText = std::string("cannot start the event loop: ") + std::strerror(errno);
+            loops_.push_back(std::move(loop));
+            stop();
+            return false;
+        }
+        loops_.push_back(std::move(loop));
+    }
+    started_ = true;
     follower_.start();
-    acceptThread_ = std::thread([this] { acceptLoop(); });
+    for (int i = 0; i < std::max(1, options_.workers); ++i) workers_.emplace_back([this] { runWorker(); });
+    for (auto& loop : loops_) loop->thread = std::thread([this, l = loop.get()] { runLoop(*l); });
     return true;
 }
 
 void Gateway::stop() {
     if (stop_.exchange(true)) return;
-    if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);
-    if (acceptThread_.joinable()) acceptThread_.join();
+    for (auto& loop : loops_) {
+        if (loop->wake >= 0) loop->wakeUp();
+        if (loop->thread.joinable()) loop->thread.join();
+    }
+    workReady_.notify_all();
+    for (std::thread& w : workers_) w.join();
+    workers_.clear();
+    if (started_) follower_.stop();
+    // Every connection closes; nothing runs their requests any more. The loops' descriptors go
+    // after all of them: closing one may post to any loop.
+    for (auto& loop : loops_) {
+        std::unordered_map<int, SessionPtr> sessions = loop->sessions;
+        for (auto& [fd, session] : sessions) {
+            session->atWorker = false;
+            closeSession(*session);
+        }
+    }
+    for (auto& loop : loops_) {
+        {
+            std::lock_guard<std::mutex> lock(loop->mutex);
+            loop->events.clear();
+        }
+        if (loop->epoll >= 0) ::close(loop->epoll);
+        if (loop->wake >= 0) ::close(loop->wake);
+    }
+    loops_.clear();
+    work_.clear();
     if (listen_ >= 0) ::close(listen_);
     listen_ = -1;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
-    }
-    follower_.stop();
-    while (serving_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (spareFd_ >= 0) ::close(spareFd_);
+    spareFd_ = -1;
 }
 
-GatewayStats Gateway::stats() const { return {connections_, requests_, refused_, throttled_}; }
-
-void Gateway::acceptLoop() {
-    // Writes to a client that went away fail with EPIPE instead of ending the gateway.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    while (!stop_) {
-        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (stop_) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(errno == EMFILE || errno == ENFILE ? 50 : 1));
-            continue;
-        }
-        if (serving_ >= options_.maxConnections) {
-            ::close(fd);
-            ++refused_;
-            continue;
-        }
-        ++serving_;
-        ++connections_;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_.insert(fd);
-        }
-        // Thousands of connections, each with a small stack of its own.
-        struct Start {
-            Gateway* gateway;
-            int fd;
-        };
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, 256 * 1024);
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        pthread_t thread;
-        auto* start = new Start{this, fd};
-        const int rc = pthread_create(
-            &thread, &attr,
-            [](void* p) -> void* {
-                std::unique_ptr<Start> s(static_cast<Start*>(p));
-                s->gateway->serve(s->fd);
-                return nullptr;
-            },
-            start);
-        pthread_attr_destroy(&attr);
-        if (rc != 0) {
-            delete start;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                open_.erase(fd);
-            }
-            ::close(fd);
-            --serving_;
-        }
-    }
+GatewayStats Gateway::stats() const {
+    GatewayStats out;
+    out.connections = connections_;
+    out.requests = requests_;
+    out.refused = refused_;
+    out.throttled = throttled_;
+    out.open = static_cast<uint64_t>(std::max(0, serving_.load()));
+    out.buffered = static_cast<uint64_t>(std::max<int64_t>(0, buffered_.load()));
+    return out;
 }
 
-void Gateway::serve(int fd) {
-    auto channel = std::make_unique<Channel>();
-    channel->adopt(fd, 5000);
-    Session s;
-    s.allowance = options_.requestsPerSecond * 2;
-    s.refilled = nowMs();
-    std::string why;
-    bool ok = !options_.tls || channel->startTls(options_.tls, "", why);
-    if (ok) channel->setTimeout(options_.idleMs);
-    resp::Limits limits;
-    limits.maxBulk = std::min<size_t>(options_.maxRequestBytes, 320 * 1024);
-    limits.maxElements = 300;
-    limits.maxTotal = options_.maxRequestBytes;
-    limits.maxDepth = 1;
-    resp::Reader reader(limits);
-    std::vector<char> buffer(65536);
-    std::vector<std::string> args;
-    while (ok && !stop_) {
-        const resp::Reader::Result result = reader.nextCommand(args);
-        if (result == resp::Reader::Result::Bad) {
-            channel->writeAll(resp::errorReply("PROTOCOL " + reader.why()), why);
-            break;
-        }
-        if (result == resp::Reader::Result::NeedMore) {
-            const long n = channel->readSome(buffer.data(), buffer.size(), why);
-            if (n <= 0) break;
-            reader.feed(buffer.data(), static_cast<size_t>(n));
-            continue;
-        }
-        ++requests_;
-        ok = channel->writeAll(resp::encodeReply(handle(s, args)), why);
-    }
-    if (!s.following.empty()) follower_.unfollow(s.following);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_.erase(fd);
-        channel->close();
-    }
-    --serving_;
-}
-
-Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
-    // The rate bound first: a flood costs the store nothing.
+// The request rate bound, before anything else: a flood costs the store nothing.
+bool Gateway::allow(Session& s) {
     const int64_t now = nowMs();
     s.allowance = std::min(options_.requestsPerSecond * 2,
-                           s.allowance + (now - s.refilled) * options_.requestsPerSecond / 1000.0);
+                           s.allowance + static_cast<double>(now - s.refilled) * options_.requestsPerSecond / 1000.0);
     s.refilled = now;
     if (s.allowance < 1) {
         ++throttled_;
-        return error("BUSY too many requests");
+        return false;
     }
     s.allowance -= 1;
+    return true;
+}
+
+// On a worker: a READ here reaches back further than the entries the gateway keeps.
+Reply Gateway::run(Session& s, std::vector<std::string>& args) {
+    if (args[0] == "READ" && s.seated) return readFromStore(s, args);
+    return handle(s, args);
+}
+
+// A call on the store, charged to the connection's budget by the bytes it moves.
+bool Gateway::call(Session& s, const std::string& key, const std::vector<std::string>& args, Reply& reply) {
+    size_t cost = 256;
+    for (const std::string& a : args) cost += a.size();
+    const bool ok = store_.call(key, args, reply);
+    if (ok) cost += resp::encodedSize(reply);
+    s.storeBudget -= static_cast<double>(cost);
+    return ok;
+}
+
+Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
+    if (!allow(s)) return error("BUSY too many requests");
+    const int64_t now = nowMs();
 
     const std::string& op = args[0];
     static const std::set<std::string> kRequests = {"HELLO", "CREATE", "JOIN", "JOINCREATE", "MATCH", "RANDOM",
@@ -311,7 +300,8 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
     if (!s.hello) return error("NOHELLO HELLO comes first");
     if (op == "CREATE" || op == "JOIN" || op == "JOINCREATE" || op == "MATCH" || op == "RANDOM" || op == "REJOIN") {
         while (!s.joins.empty() && now - s.joins.front() > 60000) s.joins.pop_front();
-        if (static_cast<int>(s.joins.size()) >= options_.joinsPerMinute) {
+        // Per connection, and per client address however many connections it opens.
+        if (static_cast<int>(s.joins.size()) >= options_.joinsPerMinute || !addresses_.takeJoin(s.address, now)) {
             ++throttled_;
             return error("BUSY too many joins");
         }
@@ -327,7 +317,7 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
     }
     if (op == "LOBBY") {
         int max = 0, count = 0;
-        if (args.size() != 3 || !smallNumber(args[1], 1, 16, max) || !smallNumber(args[2], 1, 50, count))
+        if (args.size() != 3 || !validNumber(args[1], 1, 16, max) || !validNumber(args[2], 1, 50, count))
             return error("BADVALUE LOBBY <max> <count>");
         Reply reply;
         if (shards_) {
@@ -343,14 +333,14 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
             return reply;
         }
         const std::string lobby = s.lobbyOf(max);
-        if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, args[2]}, reply)) return error("UNREACHABLE store");
+        if (!call(s, lobby, {"FCALL", "ludo_lobby", "1", lobby, args[2]}, reply)) return error("UNREACHABLE store");
         return reply;
     }
     if (op == "INFO") {
         if (args.size() != 2 || !plainText(args[1], 1, 128)) return error("BADVALUE INFO <name>");
         Reply reply;
         const std::string key = s.keyOf(args[1]);
-        if (!store_.call(key, {"FCALL", "ludo_info", "1", key}, reply)) return error("UNREACHABLE store");
+        if (!call(s, key, {"FCALL", "ludo_info", "1", key}, reply)) return error("UNREACHABLE store");
         return reply;
     }
     if (!s.seated) return error("NOTINROOM no seat on this connection");
@@ -382,9 +372,9 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
         return reply;
     }
     if (op == "HOLDS") {
-        if (args.size() != 2 || !streamId(args[1])) return error("BADVALUE HOLDS <last id>");
+        if (args.size() != 2 || !validStreamId(args[1])) return error("BADVALUE HOLDS <last id>");
         Reply first;
-        if (!store_.call(s.roomKey, {"XRANGE", s.roomKey + ":s", "-", "+", "COUNT", "1"}, first))
+        if (!call(s, s.roomKey, {"XRANGE", s.roomKey + ":s", "-", "+", "COUNT", "1"}, first))
             return error("UNREACHABLE store");
         Reply out;
         out.type = Reply::Type::Integer;
@@ -392,7 +382,7 @@ Reply Gateway::handle(Session& s, std::vector<std::string>& args) {
                                                  !platform::multiplayer::streamIdAfter(first.elements[0].elements[0].str, args[1]));
         return out;
     }
-    return read(s, args);
+    return error("NOTINROOM no seat on this connection");
 }
 
 Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string>& args) {
@@ -416,7 +406,7 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
             command = {"FCALL", "ludo_join", "1", key, "create", "0", s.uid, s.uname, randomHex()};
         } else {
             int max = 0;
-            if (!smallNumber(args[2], 1, 16, max)) return error("BADVALUE bad seat count");
+            if (!validNumber(args[2], 1, 16, max)) return error("BADVALUE bad seat count");
             if (shards_) {
                 std::vector<std::string> create = {"FCALL", "ludo_create", "1", key};
                 createArgs(1, create);
@@ -425,31 +415,31 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
             const std::string lobby = s.lobbyOf(max);
             command = {"FCALL", "ludo_match", "1", lobby, "ludo:" + s.ns + ":{" + s.ns + "/"};
             createArgs(1, command);
-            if (!store_.call(lobby, command, reply)) return error("UNREACHABLE store");
+            if (!call(s, lobby, command, reply)) return error("UNREACHABLE store");
             return entered(s, "", std::move(reply));
         }
         createArgs(1, command);
-        if (!store_.call(key, command, reply)) return error("UNREACHABLE store");
+        if (!call(s, key, command, reply)) return error("UNREACHABLE store");
         return entered(s, args[1], std::move(reply));
     }
     if (kind == "JOIN") {
         if (args.size() != 2 || !plainText(args[1], 1, 128)) return error("BADVALUE JOIN <name>");
         const std::string key = s.keyOf(args[1]);
-        if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "join", "0", s.uid, s.uname, randomHex()}, reply))
+        if (!call(s, key, {"FCALL", "ludo_join", "1", key, "join", "0", s.uid, s.uname, randomHex()}, reply))
             return error("UNREACHABLE store");
         return entered(s, args[1], std::move(reply));
     }
     if (kind == "RANDOM") {
         int max = 0;
-        if (args.size() != 2 || !smallNumber(args[1], 1, 16, max)) return error("BADVALUE RANDOM <max>");
+        if (args.size() != 2 || !validNumber(args[1], 1, 16, max)) return error("BADVALUE RANDOM <max>");
         if (shards_) return shardedRandom(s, max, nullptr);
         const std::string lobby = s.lobbyOf(max);
         Reply candidates;
-        if (!store_.call(lobby, {"FCALL", "ludo_lobby", "1", lobby, "20"}, candidates)) return error("UNREACHABLE store");
+        if (!call(s, lobby, {"FCALL", "ludo_lobby", "1", lobby, "20"}, candidates)) return error("UNREACHABLE store");
         for (const Reply& c : candidates.elements) {
             if (!plainText(c.str, 1, 128)) continue;
             const std::string key = s.keyOf(c.str);
-            if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "random", args[1], s.uid, s.uname, randomHex()}, reply))
+            if (!call(s, key, {"FCALL", "ludo_join", "1", key, "random", args[1], s.uid, s.uname, randomHex()}, reply))
                 return error("UNREACHABLE store");
             if (!reply.isError()) return entered(s, c.str, std::move(reply));
         }
@@ -460,7 +450,7 @@ Reply Gateway::join(Session& s, const std::string& kind, std::vector<std::string
     std::string secret;
     Reply refusal;
     if (!bindSeat(s, args[1], args[2], secret, refusal)) return refusal;
-    if (!store_.call(s.roomKey, {"FCALL", "ludo_rejoin", "1", s.roomKey, s.uid, secret}, reply)) {
+    if (!call(s, s.roomKey, {"FCALL", "ludo_rejoin", "1", s.roomKey, s.uid, secret}, reply)) {
         dropSeat(s);
         return error("UNREACHABLE store");
     }
@@ -480,6 +470,7 @@ Reply Gateway::entered(Session& s, const std::string& name, Reply snapshot) {
     s.roomKey = s.keyOf(s.roomName);
     s.token = tokens_.issue(s.roomKey, s.nr, s.uid, s.secret);
     snapshot.elements[1].str = s.token;
+    claimSeat(s);
     // The answer holds the seat count (fifth) and, last, whether a seat is free.
     if (snapshot.elements.size() >= 11) {
         s.seats = static_cast<int>(snapshot.elements[4].number());
@@ -503,7 +494,7 @@ Reply Gateway::shardedRandom(Session& s, int max, std::vector<std::string>* crea
         [&](const std::string& room) {
             if (!plainText(room, 1, 128)) return ShardedLobby::Attempt::Refused;
             const std::string key = s.keyOf(room);
-            if (!store_.call(key, {"FCALL", "ludo_join", "1", key, "random", seats, s.uid, s.uname, randomHex()}, reply))
+            if (!call(s, key, {"FCALL", "ludo_join", "1", key, "random", seats, s.uid, s.uname, randomHex()}, reply))
                 return ShardedLobby::Attempt::Failed;
             if (!reply.isError()) return ShardedLobby::Attempt::Joined;
             return reply.str.rfind("SAMEUSER", 0) == 0 ? ShardedLobby::Attempt::Skipped : ShardedLobby::Attempt::Refused;
@@ -513,7 +504,7 @@ Reply Gateway::shardedRandom(Session& s, int max, std::vector<std::string>* crea
     if (!joined.empty()) return entered(s, joined, std::move(reply));
     if (!createArgs) return error("NOMATCH no open room with " + seats + " seats");
     const std::string& key = (*createArgs)[3];
-    if (!store_.call(key, *createArgs, reply)) return error("UNREACHABLE store");
+    if (!call(s, key, *createArgs, reply)) return error("UNREACHABLE store");
     return entered(s, (*createArgs)[4], std::move(reply));
 }
 
@@ -528,15 +519,18 @@ bool Gateway::bindSeat(Session& s, const std::string& name, const std::string& t
     }
     const std::string key = s.keyOf(name);
     Reply seat;
-    if (!store_.call(key, {"HMGET", key + ":p:" + std::to_string(nr), "uid", "sec"}, seat)) {
+    if (!call(s, key, {"HMGET", key + ":p:" + std::to_string(nr), "uid", "sec"}, seat)) {
         refusal = error("UNREACHABLE store");
         return false;
     }
-    if (!seat.isArray() || seat.elements.size() != 2 || seat.elements[0].str != s.uid ||
-        !tokens_.check(token, key, s.uid, seat.elements[1].str)) {
+    const RejoinTokens::Check check = seat.isArray() && seat.elements.size() == 2 && seat.elements[0].str == s.uid
+                                          ? tokens_.check(token, key, s.uid, seat.elements[1].str)
+                                          : RejoinTokens::Check::Wrong;
+    if (check != RejoinTokens::Check::Good) {
         refusal = error(seat.isArray() && seat.elements.size() == 2 && seat.elements[0].type == Reply::Type::Nil
                             ? "NOTFOUND seat no longer held"
-                            : "BADSECRET wrong rejoin token");
+                            : check == RejoinTokens::Check::Lapsed ? "BADSECRET the rejoin token has lapsed"
+                                                                    : "BADSECRET wrong rejoin token");
         return false;
     }
     dropSeat(s);
@@ -546,10 +540,41 @@ bool Gateway::bindSeat(Session& s, const std::string& name, const std::string& t
     s.roomName = name;
     s.roomKey = key;
     s.token = token;
+    claimSeat(s);
     return true;
 }
 
+// A seat is one device's: its connection for requests and the one for reads. A newer connection to
+// the seat (the device back after a drop, or whoever holds its token) closes the oldest.
+void Gateway::claimSeat(Session& s) {
+    constexpr size_t kConnectionsOfADevice = 2;
+    std::vector<SessionPtr> replaced;
+    {
+        std::lock_guard<std::mutex> lock(seatsMutex_);
+        std::vector<std::weak_ptr<Session>>& holders = seats_[s.roomKey + "#" + std::to_string(s.nr)];
+        holders.push_back(s.shared_from_this());
+        for (auto it = holders.begin(); it != holders.end();) it = it->expired() ? holders.erase(it) : std::next(it);
+        while (holders.size() > kConnectionsOfADevice) {
+            if (SessionPtr old = holders.front().lock()) replaced.push_back(std::move(old));
+            holders.erase(holders.begin());
+        }
+    }
+    for (const SessionPtr& old : replaced) post(*old, Loop::Close);
+}
+
 void Gateway::dropSeat(Session& s) {
+    if (s.seated) {
+        std::lock_guard<std::mutex> lock(seatsMutex_);
+        const auto it = seats_.find(s.roomKey + "#" + std::to_string(s.nr));
+        if (it != seats_.end()) {
+            auto& holders = it->second;
+            for (auto h = holders.begin(); h != holders.end();) {
+                const SessionPtr held = h->lock();
+                h = !held || held.get() == &s ? holders.erase(h) : std::next(h);
+            }
+            if (holders.empty()) seats_.erase(it);
+        }
+    }
     if (!s.following.empty()) follower_.unfollow(s.following);
     s.following.clear();
     s.seated = false;
@@ -564,39 +589,37 @@ Reply Gateway::seatCall(Session& s, const std::string& function, std::vector<std
     std::vector<std::string> command = {"FCALL", function, "1", s.roomKey, std::to_string(s.nr), s.secret};
     for (std::string& a : tail) command.push_back(std::move(a));
     Reply reply;
-    if (!store_.call(s.roomKey, command, reply)) return error("UNREACHABLE store");
+    if (!call(s, s.roomKey, command, reply)) return error("UNREACHABLE store");
     return reply;
 }
 
-Reply Gateway::read(Session& s, const std::vector<std::string>& args) {
-    int waitMs = 0;
-    if (args.size() != 3 || !streamId(args[1]) || !smallNumber(args[2], 0, 5000, waitMs))
-        return error("BADVALUE READ <last id> <wait ms>");
-    if (s.following != s.roomKey) {
-        if (!s.following.empty()) follower_.unfollow(s.following);
-        follower_.follow(s.roomKey, args[1]);
-        s.following = s.roomKey;
-    }
+// A read from further back than the gateway keeps: from the store, in small pages, up to the
+// answer's byte bound or the connection's store budget, whichever comes first.
+Reply Gateway::readFromStore(Session& s, const std::vector<std::string>& args) {
     std::vector<Reply> entries;
-    if (follower_.entriesAfter(s.roomKey, args[1], waitMs, 200, entries) == StreamFollower::Wait::TooOld) {
-        Reply range;
-        if (!store_.call(s.roomKey, {"XRANGE", s.roomKey + ":s", "(" + args[1], "+", "COUNT", "200"}, range))
+    size_t bytes = 0;
+    std::string from = "(" + args[1];
+    constexpr size_t kPage = 8;
+    for (bool full = false; !full && entries.size() < 200;) {
+        Reply page;
+        if (!call(s, s.roomKey, {"XRANGE", s.roomKey + ":s", from, "+", "COUNT", std::to_string(kPage)}, page))
             return error("UNREACHABLE store");
-        if (range.isError()) return range;
-        entries = std::move(range.elements);
+        if (page.isError()) return page;
+        for (Reply& entry : page.elements) {
+            if (!entry.isArray() || entry.elements.empty()) continue;
+            const size_t size = resp::encodedSize(entry);
+            if (!entries.empty() && bytes + size > options_.maxReadBytes) {
+                full = true;
+                break;
+            }
+            from = "(" + entry.elements[0].str;
+            bytes += size;
+            entries.push_back(std::move(entry));
+        }
+        if (page.elements.size() < kPage || s.storeBudget < 0) break;
     }
     if (entries.empty()) return Reply();
-    Reply stream;
-    stream.type = Reply::Type::Array;
-    stream.elements.resize(2);
-    stream.elements[0].type = Reply::Type::String;
-    stream.elements[0].str = "s";
-    stream.elements[1].type = Reply::Type::Array;
-    stream.elements[1].elements = std::move(entries);
-    Reply out;
-    out.type = Reply::Type::Array;
-    out.elements.push_back(std::move(stream));
-    return out;
+    return streamReply(std::move(entries));
 }
 
 }  // namespace server

@@ -2,6 +2,8 @@
 //
 //   ludo-server (--redis URL | --cluster SEEDS) [--listen HOST:PORT|unix:PATH] [--cert FILE --key FILE]
 //               [--token-key-file FILE] [--max-connections N] [--requests-per-second N]
+//               [--connections-per-address N] [--joins-per-minute-per-address N]
+//               [--handshakes-per-second-per-address N] [--loops N] [--workers N]
 //   ludo-server (--redis URL | --cluster SEEDS) --load-functions    load the room functions, exit
 //
 // URL is "redis://[user:password@]host:port" or "unix:/path"; SEEDS is
@@ -11,8 +13,10 @@
 // service is given the same token key file, so a client that reconnects to another gateway gets
 // its seat back.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +37,8 @@ int usage() {
                  "usage: ludo-server (--redis URL | --cluster [USER:PASSWORD@]HOST:PORT,...) [--listen HOST:PORT]\n"
                  "                   [--cert FILE --key FILE] [--token-key-file FILE]\n"
                  "                   [--max-connections N] [--requests-per-second N]\n"
+                 "                   [--connections-per-address N] [--joins-per-minute-per-address N]\n"
+                 "                   [--handshakes-per-second-per-address N] [--loops N] [--workers N]\n"
                  "       ludo-server (--redis URL | --cluster [USER:PASSWORD@]HOST:PORT,...) --load-functions\n");
     return 2;
 }
@@ -60,6 +66,28 @@ bool readKey(const std::string& path, std::string& key, std::string& error) {
     return true;
 }
 
+// Every connection takes a descriptor: the soft limit goes up to the hard one, and the connection
+// limit comes down to what the descriptors allow, with room for the store's own.
+void fitDescriptors(int& maxConnections) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // The store's connections, the loops, logs: a quarter of a small limit, 512 of a large one.
+    const long long reserved = std::min<long long>(512, static_cast<long long>(limit.rlim_cur) / 4);
+    const long long room = static_cast<long long>(limit.rlim_cur) - reserved;
+    if (limit.rlim_cur != RLIM_INFINITY && maxConnections > room) {
+        const int fitted = static_cast<int>(std::max(1LL, room));
+        std::fprintf(stderr,
+                     "ludo-server: --max-connections %d is more than the %llu file descriptors allow: %d connections at most\n",
+                     maxConnections, static_cast<unsigned long long>(limit.rlim_cur), fitted);
+        maxConnections = fitted;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +105,12 @@ int main(int argc, char** argv) {
         else if (arg == "--token-key-file" && hasValue) tokenFile = argv[++i];
         else if (arg == "--max-connections" && hasValue) options.maxConnections = std::atoi(argv[++i]);
         else if (arg == "--requests-per-second" && hasValue) options.requestsPerSecond = std::atof(argv[++i]);
+        else if (arg == "--connections-per-address" && hasValue) options.perAddress.connections = std::atoi(argv[++i]);
+        else if (arg == "--joins-per-minute-per-address" && hasValue) options.perAddress.joinsPerMinute = std::atoi(argv[++i]);
+        else if (arg == "--handshakes-per-second-per-address" && hasValue)
+            options.perAddress.handshakesPerSecond = std::atof(argv[++i]);
+        else if (arg == "--loops" && hasValue) options.loops = std::atoi(argv[++i]);
+        else if (arg == "--workers" && hasValue) options.workers = std::atoi(argv[++i]);
         else if (arg == "--load-functions") loadOnly = true;
         else return usage();
     }
@@ -104,8 +138,11 @@ int main(int argc, char** argv) {
     }
     const size_t colon = listen.rfind(':');
     if (colon == std::string::npos || (cert.empty() != keyFile.empty()) || options.maxConnections < 1 ||
-        options.requestsPerSecond <= 0)
+        options.requestsPerSecond <= 0 || options.perAddress.connections < 1 || options.perAddress.joinsPerMinute < 1 ||
+        options.perAddress.handshakesPerSecond <= 0 || options.loops < 1 || options.loops > 64 || options.workers < 1 ||
+        options.workers > 256)
         return usage();
+    fitDescriptors(options.maxConnections);
     if (listen.rfind("unix:", 0) == 0) {
         options.unixPath = listen.substr(5);
     } else {

@@ -1,5 +1,6 @@
 #include "platform/multiplayer/Resp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::multiplayer::resp {
@@ -26,6 +27,26 @@ std::string oneLine(const std::string& text) {
 
 std::string errorReply(const std::string& text) { return "-" + oneLine(text) + "\r\n"; }
 
+namespace {
+size_t digits(long long n) { return std::to_string(n).size(); }
+}  // namespace
+
+size_t encodedSize(const Reply& r) {
+    switch (r.type) {
+        case Reply::Type::Nil: return 5;
+        case Reply::Type::Status:
+        case Reply::Type::Error: return r.str.size() + 3;
+        case Reply::Type::Integer: return digits(r.integer) + 3;
+        case Reply::Type::String: return 1 + digits(static_cast<long long>(r.str.size())) + 2 + r.str.size() + 2;
+        case Reply::Type::Array: {
+            size_t n = 1 + digits(static_cast<long long>(r.elements.size())) + 2;
+            for (const Reply& e : r.elements) n += encodedSize(e);
+            return n;
+        }
+    }
+    return 5;
+}
+
 std::string encodeReply(const Reply& r) {
     switch (r.type) {
         case Reply::Type::Nil: return "$-1\r\n";
@@ -42,18 +63,6 @@ std::string encodeReply(const Reply& r) {
     return "$-1\r\n";
 }
 
-bool Reader::line(size_t& pos, std::string& out, Parse& state) {
-    const size_t end = buffer_.find("\r\n", pos);
-    if (end == std::string::npos) {
-        // A header line is short; a long one without its end is not one.
-        state = buffer_.size() - pos > 64 + limits_.maxBulk ? Parse::Bad : Parse::NeedMore;
-        return false;
-    }
-    out.assign(buffer_, pos, end - pos);
-    pos = end + 2;
-    return true;
-}
-
 namespace {
 bool toNumber(const std::string& text, long long& out) {
     if (text.empty() || text.size() > 20) return false;
@@ -63,80 +72,104 @@ bool toNumber(const std::string& text, long long& out) {
 }
 }  // namespace
 
-Reader::Parse Reader::parse(size_t& pos, Reply& out, int depth, size_t& total) {
-    if (pos >= buffer_.size()) return Parse::NeedMore;
-    if (depth > limits_.maxDepth) {
-        why_ = "nested too deep";
-        return Parse::Bad;
+Reader::Result Reader::fail(const char* why) {
+    why_ = why;
+    bad_ = true;
+    return Result::Bad;
+}
+
+Reply& Reader::target() {
+    if (stack_.empty()) return message_;
+    Open& top = stack_.back();
+    return top.array->elements[top.filled];
+}
+
+bool Reader::completed() {
+    while (!stack_.empty()) {
+        Open& top = stack_.back();
+        if (++top.filled < top.array->elements.size()) return false;
+        stack_.pop_back();
     }
-    const char type = buffer_[pos];
-    size_t p = pos + 1;
-    std::string head;
-    Parse state = Parse::NeedMore;
-    if (!line(p, head, state)) return state;
-    out = Reply();
-    long long n = 0;
-    switch (type) {
-        case '+': out.type = Reply::Type::Status; out.str = head; break;
-        case '-': out.type = Reply::Type::Error; out.str = head; break;
-        case ':':
-            if (!toNumber(head, n)) return why_ = "bad integer", Parse::Bad;
-            out.type = Reply::Type::Integer;
-            out.integer = n;
-            break;
-        case '$': {
-            if (!toNumber(head, n) || n < -1) return why_ = "bad length", Parse::Bad;
-            if (n == -1) break;  // nil
-            if (static_cast<size_t>(n) > limits_.maxBulk) return why_ = "string too long", Parse::Bad;
-            total += static_cast<size_t>(n);
-            if (total > limits_.maxTotal) return why_ = "message too long", Parse::Bad;
-            if (buffer_.size() - p < static_cast<size_t>(n) + 2) return Parse::NeedMore;
-            if (buffer_.compare(p + n, 2, "\r\n") != 0) return why_ = "bad string end", Parse::Bad;
-            out.type = Reply::Type::String;
-            out.str.assign(buffer_, p, static_cast<size_t>(n));
-            p += static_cast<size_t>(n) + 2;
-            break;
-        }
-        case '*': {
-            if (!toNumber(head, n) || n < -1) return why_ = "bad count", Parse::Bad;
-            if (n == -1) break;
-            if (static_cast<size_t>(n) > limits_.maxElements) return why_ = "too many elements", Parse::Bad;
-            out.type = Reply::Type::Array;
-            out.elements.resize(static_cast<size_t>(n));
-            for (Reply& e : out.elements) {
-                const Parse inner = parse(p, e, depth + 1, total);
-                if (inner != Parse::Ok) return inner;
-            }
-            break;
-        }
-        default: return why_ = "not the Redis protocol", Parse::Bad;
-    }
-    pos = p;
-    return Parse::Ok;
+    return true;
 }
 
 Reader::Result Reader::next(Reply& out) {
     if (bad_) return Result::Bad;
-    size_t p = pos_;
-    size_t total = 0;
-    const Parse state = parse(p, out, 0, total);
-    if (state == Parse::Bad) {
-        bad_ = true;
-        return Result::Bad;
-    }
-    if (state == Parse::NeedMore) {
-        if (buffer_.size() - pos_ > limits_.maxTotal + 1024) {
-            why_ = "message too long";
-            bad_ = true;
-            return Result::Bad;
+    for (;;) {
+        if (bulk_ >= 0) {
+            // A string's bytes: only their count is looked at until all have come.
+            const size_t n = static_cast<size_t>(bulk_);
+            if (buffer_.size() - pos_ < n + 2) return Result::NeedMore;
+            if (buffer_.compare(pos_ + n, 2, "\r\n") != 0) return fail("bad string end");
+            Reply& r = target();
+            r.type = Reply::Type::String;
+            r.str.assign(buffer_, pos_, n);
+            scanned_ += n + 2;
+            pos_ += n + 2;
+            lineScan_ = pos_;
+            bulk_ = -1;
+            if (completed()) break;
+            continue;
         }
-        return Result::NeedMore;
+        if (pos_ >= buffer_.size()) return Result::NeedMore;
+        // The header line, searched from where the last search stopped (a "\r" may end it).
+        const size_t from = std::max(pos_ + 1, lineScan_ == 0 ? 0 : lineScan_ - 1);
+        const size_t end = buffer_.find("\r\n", from);
+        if (end == std::string::npos) {
+            scanned_ += buffer_.size() - std::min(buffer_.size(), from);
+            lineScan_ = buffer_.size();
+            // A header line is short; a long one without its end is not one.
+            if (buffer_.size() - pos_ > 64 + limits_.maxBulk) return fail("message too long");
+            return Result::NeedMore;
+        }
+        scanned_ += end + 2 - from;
+        const char type = buffer_[pos_];
+        const std::string head(buffer_, pos_ + 1, end - pos_ - 1);
+        pos_ = lineScan_ = end + 2;
+        if (stack_.size() > static_cast<size_t>(limits_.maxDepth)) return fail("nested too deep");
+        Reply& r = target();
+        r = Reply();
+        long long n = 0;
+        switch (type) {
+            case '+': r.type = Reply::Type::Status; r.str = head; break;
+            case '-': r.type = Reply::Type::Error; r.str = head; break;
+            case ':':
+                if (!toNumber(head, n)) return fail("bad integer");
+                r.type = Reply::Type::Integer;
+                r.integer = n;
+                break;
+            case '$':
+                if (!toNumber(head, n) || n < -1) return fail("bad length");
+                if (n == -1) break;  // nil
+                if (static_cast<size_t>(n) > limits_.maxBulk) return fail("string too long");
+                total_ += static_cast<size_t>(n);
+                if (total_ > limits_.maxTotal) return fail("message too long");
+                bulk_ = n;
+                continue;
+            case '*':
+                if (!toNumber(head, n) || n < -1) return fail("bad count");
+                if (n == -1) break;
+                if (static_cast<size_t>(n) > limits_.maxElements) return fail("too many elements");
+                r.type = Reply::Type::Array;
+                if (n == 0) break;
+                r.elements.resize(static_cast<size_t>(n));
+                stack_.push_back({&r, 0});
+                continue;
+            default: return fail("not the Redis protocol");
+        }
+        if (completed()) break;
     }
-    pos_ = p;
-    // Keep the buffer from growing with what was already taken.
-    if (pos_ > 65536 && pos_ * 2 > buffer_.size()) {
+    out = std::move(message_);
+    message_ = Reply();
+    total_ = 0;
+    // Keep the buffer from growing with what was already taken; an idle connection keeps little.
+    if (pos_ == buffer_.size()) {
+        buffer_.clear();
+        if (buffer_.capacity() > 65536) buffer_.shrink_to_fit();
+        pos_ = lineScan_ = 0;
+    } else if (pos_ > 65536 && pos_ * 2 > buffer_.size()) {
         buffer_.erase(0, pos_);
-        pos_ = 0;
+        pos_ = lineScan_ = 0;
     }
     return Result::Message;
 }

@@ -12,6 +12,8 @@ namespace platform::multiplayer::resp {
 std::string encodeCommand(const std::vector<std::string>& args);
 std::string encodeReply(const Reply& reply);
 std::string errorReply(const std::string& text);
+// The bytes encodeReply would make of `reply`.
+size_t encodedSize(const Reply& reply);
 
 struct Limits {
     size_t maxBulk = 512 * 1024;       // one string
@@ -21,7 +23,8 @@ struct Limits {
 };
 
 // Takes bytes as they come and gives whole messages. Anything malformed or past the limits makes
-// the reader fail for good (the connection is then closed).
+// the reader fail for good (the connection is then closed). The parse goes on where the last feed
+// left it, so a message that comes in many small pieces costs no more than one that comes whole.
 class Reader {
 public:
     explicit Reader(Limits limits = Limits()) : limits_(limits) {}
@@ -32,14 +35,32 @@ public:
     Result nextCommand(std::vector<std::string>& args);
     const std::string& why() const { return why_; }
     size_t buffered() const { return buffer_.size() - pos_; }
+    // The bytes this reader holds: unread input and the parts of a message taken so far.
+    size_t held() const { return buffer_.size() + total_; }
+    // Whether part of a message has come.
+    bool partial() const { return buffered() > 0 || !stack_.empty() || bulk_ >= 0; }
+    // The bytes the parse has looked at so far (each at most a few times, however it was fed).
+    size_t scanned() const { return scanned_; }
 
 private:
-    enum class Parse { Ok, NeedMore, Bad };
-    Parse parse(size_t& pos, Reply& out, int depth, size_t& total);
-    bool line(size_t& pos, std::string& out, Parse& state);
+    Result fail(const char* why);
+    // The value the next header fills: the message itself or the next element of an open array.
+    Reply& target();
+    // A value is complete: true when that completes the whole message.
+    bool completed();
     Limits limits_;
     std::string buffer_;
-    size_t pos_ = 0;
+    size_t pos_ = 0;      // where the next header (or the pending string's bytes) starts
+    size_t lineScan_ = 0; // where the search for the end of the current header goes on
+    size_t scanned_ = 0;
+    Reply message_;       // the message being taken
+    struct Open {
+        Reply* array;
+        size_t filled;
+    };
+    std::vector<Open> stack_;  // arrays of the message still being filled, outermost first
+    long long bulk_ = -1;      // a string whose header came, waiting for this many bytes
+    size_t total_ = 0;         // the string bytes of the message so far
     bool bad_ = false;
     std::string why_;
 };

@@ -180,7 +180,8 @@ TEST_F(GatewayTest, ASeatIsTakenBackThroughAnotherGatewayWithItsToken) {
     const Reply rejoined = back.send({"REJOIN", "r", token});
     ASSERT_TRUE(rejoined.isArray()) << rejoined.text();
     EXPECT_EQ(rejoined.elements[0].integer, 2);
-    EXPECT_EQ(rejoined.elements[1].str, token);
+    // A token for the same seat, with its lifetime from now.
+    EXPECT_EQ(server::RejoinTokens::memberOf(rejoined.elements[1].str), 2);
     EXPECT_EQ(back.send({"RAISE", "1", "4", encodeContent({{{0, Value::ofInt(2)}}})}).text(), "OK");
     ASSERT_TRUE(until([&] { return !a.recorder.events.empty(); }));
     EXPECT_EQ(a.recorder.events[0].first, 2);
