@@ -3,32 +3,20 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "platform/clouddb/CloudDatabase.h"
 #include "platform/clouddb/RedisFunctions.h"
+#include "platform/clouddb/RedisLayout.h"
 
 namespace platform::clouddb {
 
 namespace {
 
-const std::string kRootKey = "cloud:{root}";
-
-// ---- Keys ------------------------------------------------------------------------------------
-
-std::string tagOf(const std::string& collection, int bucket) {
-    return "cloud:{" + collection + ":" + std::to_string(bucket) + "}";
-}
-std::string recordPrefix(const std::string& c, int b) { return tagOf(c, b) + ":r:"; }
-std::string memberSet(const std::string& c, int b) { return tagOf(c, b) + ":m"; }
-std::string indexPrefix(const std::string& c, int b) { return tagOf(c, b) + ":i:"; }
+using namespace layout;
 
 std::string joinFrom(const std::vector<std::string>& parts, size_t first) {
     std::string out;
@@ -40,55 +28,6 @@ bool isIndexed(const std::string& child) {
     for (const char* c : RedisBackend::kIndexedChildren)
         if (child == c) return true;
     return false;
-}
-
-// ---- Values: a type letter and the text ----------------------------------------------------
-
-// Empty for what the tree cannot hold (null, a map, a number JSON has no text for).
-std::string typed(const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Bool: return v.boolValue() ? "b1" : "b0";
-        case Value::Type::Int64: return "i" + std::to_string(v.int64Value());
-        case Value::Type::Double: {
-            if (!std::isfinite(v.doubleValue())) return "";
-            char text[40];
-            std::snprintf(text, sizeof text, "d%.17g", v.doubleValue());
-            return text;
-        }
-        case Value::Type::String: return "s" + v.stringValue();
-        default: return "";
-    }
-}
-
-// False for a text that no value is stored as: a number must be the whole text after its letter.
-bool untyped(const std::string& text, Value& out) {
-    out = Value();
-    if (text.empty()) return true;
-    const char* rest = text.c_str() + 1;
-    const char* end = text.c_str() + text.size();
-    switch (text[0]) {
-        case 's': out = Value(std::string(rest, end)); return true;
-        case 'i': {
-            int64_t n = 0;
-            const auto [stop, error] = std::from_chars(rest, end, n);
-            if (rest == end || error != std::errc() || stop != end) return false;
-            out = Value(n);
-            return true;
-        }
-        case 'd': {
-            char* stop = nullptr;
-            errno = 0;
-            const double d = std::strtod(rest, &stop);
-            if (rest == end || stop != end || errno == ERANGE || !std::isfinite(d)) return false;
-            out = Value(d);
-            return true;
-        }
-        case 'b':
-            if (text != "b0" && text != "b1") return false;
-            out = Value(text == "b1");
-            return true;
-        default: return false;
-    }
 }
 
 // A damaged stored value reads as missing, with a log line naming its record and field (never the
@@ -138,14 +77,6 @@ void addRecords(const RedisReply& reply, Value::Map& into) {
 
 // ---- Commands --------------------------------------------------------------------------------
 
-RedisCommand setCommand(const std::string& c, const std::string& r, const char* mode) {
-    const int b = RedisBackend::bucketOf(r);
-    RedisCommand cmd = {"FCALL", "ludocloud_set", "2", recordPrefix(c, b) + r, memberSet(c, b), r, indexPrefix(c, b), mode,
-                        std::to_string(std::size(RedisBackend::kIndexedChildren))};
-    for (const char* child : RedisBackend::kIndexedChildren) cmd.emplace_back(child);
-    return cmd;
-}
-
 void appendOps(RedisCommand& cmd, const FieldOps& ops) {
     for (const auto& [path, value] : ops) {
         cmd.push_back(path);
@@ -160,10 +91,6 @@ void addClearCommands(const std::string& c, std::vector<RedisCommand>& out) {
         for (const char* child : RedisBackend::kIndexedChildren) cmd.emplace_back(child);
         out.push_back(std::move(cmd));
     }
-}
-
-RedisCommand recordsCommand(const std::string& setKey, const std::string& prefix) {
-    return {"FCALL", "ludocloud_records", "1", setKey, prefix};
 }
 
 const RedisReply* firstError(const std::vector<RedisReply>& replies) {
@@ -328,7 +255,7 @@ void RedisBackend::read(const ReadSpec& spec, Done<Value> done) {
         const std::string wanted = typed(spec.equalValue);
         if (wanted.empty()) return refuse(done, "a query compares with a single value");
         for (int b = 0; b < kBuckets; ++b) {
-            commands.push_back(recordsCommand(indexPrefix(c, b) + spec.orderChild + ":" + wanted, recordPrefix(c, b)));
+            commands.push_back(recordsCommand(indexSet(c, b, spec.orderChild, wanted), recordPrefix(c, b)));
         }
         return submit(std::move(commands), [done](Error e, const std::string& message, std::vector<RedisReply>& replies) {
             if (e != Error::None) return done(e, message, Value());

@@ -1,8 +1,11 @@
 #include "platform/social/SocialPlugin.h"
 
+#include <cstdlib>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "platform/social/LoginToken.h"
 
 namespace platform::social {
 
@@ -41,6 +44,8 @@ void SocialPlugin::reset() {
     loggedIn_ = false;
     listener_ = nullptr;
     fixturePath_.clear();
+    loginKeyFile_.clear();
+    loginToken_.clear();
     permissions_.clear();
     friends_.clear();
     loginScripts_.clear();
@@ -133,15 +138,35 @@ void SocialPlugin::login(const std::vector<std::string>& permissions) {
             std::vector<SocialFriend> friends;
             ok = readFixture(me, friends, message);
             if (ok) message = "logged in";
+            if (ok) loginToken_ = signedLogin(me);
         }
         loggedIn_ = ok;
+        if (!ok) loginToken_.clear();
         if (!ok) engine::log("Social plug-in: %s", message.c_str());
         if (listener_) listener_->onLogin(ok, message);
     });
 }
 
+std::string SocialPlugin::signedLogin(const std::string& meJson) const {
+    std::string keyFile = loginKeyFile_;
+    if (keyFile.empty()) {
+        if (const char* env = std::getenv("LUDO_SOCIAL_LOGIN_KEY_FILE")) keyFile = env;
+    }
+    if (keyFile.empty()) return "";
+    std::string key, why;
+    if (!readSigningKey(keyFile, key, why)) {
+        engine::log("Social plug-in: no login token: %s", why.c_str());
+        return "";
+    }
+    engine::JsonValue me;
+    const std::string id = engine::parseJson(meJson, me) ? me.getString("id") : "";
+    if (id.empty()) return "";
+    return signLoginToken(key, id, secondsNow() + kLoginTokenSeconds);
+}
+
 void SocialPlugin::logout() {
     loggedIn_ = false;
+    loginToken_.clear();
     friends_.clear();
 }
 

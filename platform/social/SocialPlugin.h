@@ -68,6 +68,9 @@ public:
     void login(const std::vector<std::string>& permissions);
     bool isLoggedIn() const { return loggedIn_; }
     void logout();
+    // While logged in: the network's signed proof of the account's id, for the cloud service
+    // (see LoginToken.h). Empty when logged out or when no signing key is set up.
+    const std::string& loginToken() const { return loginToken_; }
     // Answers through onAPI(tag, JSON text). The path "me" gives the account of the fixture.
     void api(const std::string& path, const std::string& method, const std::map<std::string, std::string>& params,
              const std::string& tag);
@@ -82,6 +85,9 @@ public:
     void reset();
     // The fixture file; default "social_account.json" in the data folder.
     void setFixturePath(const std::string& path) { fixturePath_ = path; }
+    // The file holding the key the network signs login tokens with; default: the environment's
+    // LUDO_SOCIAL_LOGIN_KEY_FILE. Without one, logins carry no token.
+    void setLoginKeyFile(const std::string& path) { loginKeyFile_ = path; }
     std::string fixturePath() const;
     // How the next login, graph request or friend fetch ends, and after how many seconds
     // (0: on the next frame). Without a script: success when the fixture allows it.
@@ -108,11 +114,15 @@ private:
     void later(float delay, std::function<void()> fn);
     // Reads the fixture; false with `problem` set when it is missing or unreadable.
     bool readFixture(std::string& meJson, std::vector<SocialFriend>& friends, std::string& problem) const;
+    // The signed token for the account's id; empty (with a log line) when no key can be read.
+    std::string signedLogin(const std::string& meJson) const;
 
     bool initialised_ = false;
     bool loggedIn_ = false;
     SocialListener* listener_ = nullptr;
     std::string fixturePath_;
+    std::string loginKeyFile_;
+    std::string loginToken_;
     std::vector<std::string> permissions_;
     std::vector<SocialFriend> friends_;
     std::vector<Scripted> loginScripts_, apiScripts_, friendScripts_;

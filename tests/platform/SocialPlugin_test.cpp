@@ -11,6 +11,7 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Json.h"
+#include "platform/social/LoginToken.h"
 
 using namespace platform::social;
 
@@ -138,4 +139,30 @@ TEST_F(SocialPluginTest, FriendsInvitesAndLogout) {
     plugin().logout();
     EXPECT_FALSE(plugin().isLoggedIn());
     EXPECT_TRUE(plugin().getFriends().empty());
+}
+
+TEST_F(SocialPluginTest, ALoginCarriesATokenSignedWithTheKeyFromItsFile) {
+    writeFixture(kAccount);
+    const std::string key = "a-signing-key-of-this-test-only-0123456789";
+    std::ofstream(dir / "short.key") << "too-short\n";
+    std::ofstream(dir / "good.key") << key << "\n";
+    // No key file, a missing one, a key too short: the login holds, with no token.
+    for (const std::string& file : {std::string(), (dir / "missing.key").string(), (dir / "short.key").string()}) {
+        plugin().setLoginKeyFile(file);
+        plugin().login({});
+        frames(1);
+        EXPECT_TRUE(plugin().isLoggedIn());
+        EXPECT_EQ(plugin().loginToken(), "") << file;
+    }
+
+    plugin().setLoginKeyFile((dir / "good.key").string());
+    plugin().login({});
+    frames(1);
+    const std::string token = plugin().loginToken();
+    EXPECT_TRUE(checkLoginToken(key, token, "10", secondsNow()));
+    EXPECT_FALSE(checkLoginToken(key, token, "11", secondsNow()));
+    EXPECT_FALSE(checkLoginToken(key + "x", token, "10", secondsNow()));
+    EXPECT_FALSE(checkLoginToken(key, token, "10", secondsNow() + kLoginTokenSeconds + 1)) << "expired";
+    plugin().logout();
+    EXPECT_EQ(plugin().loginToken(), "");
 }
