@@ -148,6 +148,22 @@ protected:
         return m;
     }
 
+    // A request of seat 2's raw client. The gateway keeps a seat to one device's connections, so
+    // the device and this client take the seat from each other: a request that finds its
+    // connection closed attaches again and is sent once more.
+    Reply sendAsSeatTwo(std::unique_ptr<testsupport::RawClient>& m, const std::string& key, const std::string& name,
+                        const std::vector<std::string>& request) {
+        Reply reply;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (m) {
+                reply = m->send(request);
+                if (reply.text().rfind("CLOSED", 0) != 0) return reply;
+            }
+            m = seatTwoClient(key, name);
+        }
+        return reply;
+    }
+
     testsupport::RedisServer redis_;
     std::string root_, keyFile_;
     std::unique_ptr<onlinetest::GatewayProcess> gateway_;
@@ -181,14 +197,14 @@ TEST_F(OnlineHostileMemberTest, ForgedTimeOutsLivesAndBoardsCostAPresentSeatNoth
         const int act = lastAct(key) + 1;
         for (int kind : {1, 2}) {
             const std::string dice = data({{0, Value::ofInt(1)}, {1, Value::ofInt(3)}, {2, Value::ofInt(act)}, {3, Value::ofInt(kind)}});
-            EXPECT_EQ(word(m->send({"RAISE", "999999", "2", dice, "act:" + std::to_string(act)})), "NOTYOURS") << turn;
+            EXPECT_EQ(word(sendAsSeatTwo(m, key, name, {"RAISE", "999999", "2", dice, "act:" + std::to_string(act)})), "NOTYOURS") << turn;
         }
-        EXPECT_EQ(word(m->send({"RAISE", "999999", "4", data({{0, Value::ofInt(1)}, {1, Value::ofInt(0)}})})), "NOTYOURS");
+        EXPECT_EQ(word(sendAsSeatTwo(m, key, name, {"RAISE", "999999", "4", data({{0, Value::ofInt(1)}, {1, Value::ofInt(0)}})})), "NOTYOURS");
     }
     // A published board with seat 1 out of lives and seat 2 home in first place, ahead of both:
     // seat 1's part is refused by the room, seat 2's part by both devices.
     std::vector<std::string> board = {"PROPS", "999999", "r", "P1_isLifeFinish", "b1", "P1_playerLife", "i-1"};
-    EXPECT_EQ(word(m->send(board)), "NOTYOURS");
+    EXPECT_EQ(word(sendAsSeatTwo(m, key, name, board)), "NOTYOURS");
     const int ahead = lastAct(key) + 5;
     board = {"PROPS", "", "r", "P2_isCompleteGame", "b1", "P2_playerWinSequence", "i1", "P2_isPlayerEnable", "b0",
              "currentPlayerNr", "i1", "actCount", "i" + std::to_string(ahead)};
@@ -199,7 +215,7 @@ TEST_F(OnlineHostileMemberTest, ForgedTimeOutsLivesAndBoardsCostAPresentSeatNoth
     for (int attempt = 0; attempt < 5 && redis_.command({"HGET", key + ":rp", "actCount"}).str != "i" + std::to_string(ahead); ++attempt) {
         const std::string count = redis_.command({"HGET", key + ":p:2", "q"}).str;
         board[1] = std::to_string(std::atol(count.c_str()) + 1);
-        EXPECT_EQ(m->send(board).text(), "OK");
+        EXPECT_EQ(sendAsSeatTwo(m, key, name, board).text(), "OK");
         redis_.command({"HSET", key + ":p:2", "q", count});
     }
     const size_t before = a.turns().size();
