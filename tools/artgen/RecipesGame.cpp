@@ -56,7 +56,9 @@ void drawDie(Image& img, Vec2 c, float h, float angle, float squash, Color body,
 
 void token(Image& img, const ManifestItem& item, RecipeContext&) {
     const float w = static_cast<float>(img.width()), h = static_cast<float>(img.height());
-    drawToken(img, {w / 2, h * 0.78f}, w, h, palette::player(item.intArg("colour")));
+    // A slim pawn with clear sides: one on a square at the window's edge (the star boards'
+    // arm ends, the first Snakes waiting spot at 70 %) stays inside the window.
+    drawToken(img, {w / 2, h * 0.78f}, w * 0.7f, h, palette::player(item.intArg("colour")));
 }
 
 void shadow(Image& img, const ManifestItem&, RecipeContext&) {
