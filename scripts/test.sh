@@ -25,7 +25,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # sanitized run leaves them to the plain one. A test that fails is run once more, and a second
 # failure fails the run (the log keeps both).
 exclude=()
-if [ "$build" = build-asan ]; then exclude=(-E '^(OnlineMatchTest|OnlineClusterMatchTest|OnlineHostileMemberTest|OnlineJoin)\.'); fi
+if [ "$build" = build-asan ]; then exclude=(-E '^(OnlineMatchTest|OnlineClusterMatchTest|OnlineHostileMemberTest|OnlineJoin|ScreenWalkOnline)\.'); fi
 # Every test's scratch folders go in one folder of this run's own, removed however the run ends
 # (a test that ctest stops at its time-out cannot remove its own).
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ludo-ctest-XXXXXX")

@@ -51,7 +51,7 @@ public:
     }
     // One look and at most one tap of a player who plays every turn at once.
     bool playStep() {
-        const Shown* next = onlinetest::nextPlayTarget(look());
+        const auto next = onlinetest::nextPlayTarget(look());
         if (next && !tap(*next)) return false;
         return wait(next ? 0.3 : 0.2);
     }

@@ -73,7 +73,7 @@ public:
     }
     // One look and at most one tap of a player who plays every turn at once.
     bool playStep(double idle = 0.2) {
-        const Shown* next = onlinetest::nextPlayTarget(look());
+        const auto next = onlinetest::nextPlayTarget(look());
         if (next && !tap(*next)) return false;
         return wait(next ? 0.3 : idle);
     }
@@ -398,7 +398,7 @@ TEST_F(OnlineMatchTest, WithTheServerAnsweringLateAnIdlePlayerIsOutAfterExactlyS
             now += 0.5;
             continue;
         }
-        if (const Shown* next = onlinetest::nextPlayTarget(a.look())) {
+        if (const auto next = onlinetest::nextPlayTarget(a.look())) {
             ASSERT_TRUE(a.tap(*next));
         }
         ASSERT_TRUE(step(0.1, true));
@@ -425,7 +425,7 @@ TEST_F(OnlineMatchTest, ADeviceCutForTwoSecondsDuringItsOwnTurnRollsWhenItIsBack
     // A plays; B waits for its own roll.
     auto bMayRoll = [&] {
         const auto turns = b.turns();
-        const Shown* next = onlinetest::nextPlayTarget(b.look());
+        const auto next = onlinetest::nextPlayTarget(b.look());
         return !turns.empty() && turns.back().rfind("seat 2:", 0) == 0 && next && next->texture.rfind("Dice_", 0) == 0;
     };
     bool ready = false;
@@ -448,8 +448,8 @@ TEST_F(OnlineMatchTest, ADeviceCutForTwoSecondsDuringItsOwnTurnRollsWhenItIsBack
     }
     ASSERT_TRUE(back) << "B is back with its dice to roll";
     const int turnsBefore = b.count("Online board turn ");
-    const Shown* dice = onlinetest::nextPlayTarget(b.look());
-    ASSERT_NE(dice, nullptr);
+    const auto dice = onlinetest::nextPlayTarget(b.look());
+    ASSERT_TRUE(dice);
     ASSERT_TRUE(b.tap(*dice));
     // The roll shows, and B plays its turn to its end.
     bool rolled = false, ended = false;
@@ -457,7 +457,7 @@ TEST_F(OnlineMatchTest, ADeviceCutForTwoSecondsDuringItsOwnTurnRollsWhenItIsBack
         ASSERT_TRUE(step(0.1, true));
         const auto nodes = b.look();
         rolled |= findShown(nodes, "Dice_Run_") != nullptr;
-        const Shown* next = onlinetest::nextPlayTarget(nodes);
+        const auto next = onlinetest::nextPlayTarget(nodes);
         if (next && next->texture.rfind("cookery_", 0) == 0) {
             ASSERT_TRUE(b.tap(*next));
         }

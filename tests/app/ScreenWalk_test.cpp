@@ -430,7 +430,7 @@ TEST(ScreenWalkOnline, TheWaitingRoomTheBoardAPlayersStatisticsAndBothResults) {
     ASSERT_TRUE(until(
         [&] {
             if (result(a) && result(b)) return true;
-            if (const Shown* next = onlinetest::nextPlayTarget(a.look())) a.tap(*next);
+            if (const auto next = onlinetest::nextPlayTarget(a.look())) a.tap(*next);
             return false;
         },
         240));

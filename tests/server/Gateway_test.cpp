@@ -8,6 +8,7 @@
 #include <set>
 
 #include "GatewayFixture.h"
+#include "HostileSocket.h"
 #include "platform/multiplayer/ClientDevices.h"
 #include "platform/multiplayer/RedisClient.h"
 
@@ -134,11 +135,19 @@ TEST_F(GatewayTest, ARawClientGetsNothingTheGameDoesNotAskForAndChangesNoRoom) {
     EXPECT_EQ(huge.str.substr(0, 8), "PROTOCOL") << huge.text();
     EXPECT_EQ(raw.send({"BEAT"}).str.substr(0, 6), "CLOSED");
 
-    // A flood is cut short without reaching the server.
-    RawClient flood(gateway.port());
-    flood.send({"HELLO", ns, "998", "Flood"});
+    // A flood is cut short without reaching the server. The requests go in one batch to a gateway
+    // that allows one a second, so a machine however slow still sends them faster than that.
+    server::GatewayOptions slowly = TestGateway::defaults();
+    slowly.requestsPerSecond = 1;
+    TestGateway strict(redis, slowly);
+    ASSERT_TRUE(strict.started()) << strict.error();
+    testsupport::HostileSocket flood(strict.port());
+    ASSERT_TRUE(flood.isOpen());
+    std::string requests = platform::multiplayer::resp::encodeCommand({"HELLO", ns, "998", "Flood"});
+    for (int i = 0; i < 40; ++i) requests += platform::multiplayer::resp::encodeCommand({"INFO", "v"});
+    ASSERT_TRUE(flood.sendBytes(requests));
     int busy = 0;
-    for (int i = 0; i < 1000; ++i) busy += flood.send({"INFO", "v"}).str.rfind("BUSY", 0) == 0;
+    for (int i = 0; i < 41; ++i) busy += flood.answer(30000).str.rfind("BUSY", 0) == 0;
     EXPECT_GT(busy, 0);
     EXPECT_EQ(dataset(), before);
 

@@ -98,7 +98,7 @@ bool isResult(const std::vector<Shown>& nodes) {
 
 // One look and at most one tap of a player who plays every turn at once.
 bool playStep(LudoDevice& d, const std::vector<Shown>& nodes) {
-    const Shown* next = onlinetest::nextPlayTarget(nodes);
+    const auto next = onlinetest::nextPlayTarget(nodes);
     return !next || d.tap(*next);
 }
 

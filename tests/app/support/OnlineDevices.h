@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +48,8 @@ inline bool stepUntilWithin(double seconds, const std::function<bool()>& done, c
 
 // What a player who plays every turn at once taps next: the dice when it waits for this device,
 // otherwise a token offered to it; null when nothing is for this device.
-inline const Shown* nextPlayTarget(const std::vector<Shown>& nodes) {
+// A copy, so that a caller may pass the nodes of a look straight in.
+inline std::optional<Shown> nextPlayTarget(const std::vector<Shown>& nodes) {
     const Shown* next = nullptr;
     for (const Shown& n : nodes) {
         const bool dice = n.texture.rfind("Dice_", 0) == 0 && n.texture.rfind("Dice_Run", 0) != 0;
@@ -55,7 +57,8 @@ inline const Shown* nextPlayTarget(const std::vector<Shown>& nodes) {
     }
     for (const Shown& n : nodes)
         if (!next && n.texture.rfind("cookery_", 0) == 0 && n.actions == 1) next = &n;
-    return next;
+    if (!next) return std::nullopt;
+    return *next;
 }
 
 // One device: a ludo process on a fresh data folder whose settings name the server.
