@@ -316,7 +316,11 @@ TEST_F(NetworkLogicRedisTest, AFailedConnectEndsDisconnected) {
     Devices nowhere("unix:/nonexistent/ludo.sock");
     NetworkLogic& a = nowhere.add();
     a.run();
-    EXPECT_EQ(a.getState(), NetworkLogic::STATE_CONNECTING);
+    // The worker may already have failed to connect by the time the state is read.
+    const auto state = a.getState();
+    EXPECT_TRUE(state == NetworkLogic::STATE_CONNECTING || state == NetworkLogic::STATE_DISCONNECTING ||
+                state == NetworkLogic::STATE_DISCONNECTED)
+        << state;
     ASSERT_TRUE(nowhere.until([&] { return a.getState() == NetworkLogic::STATE_DISCONNECTED; }));
 }
 
