@@ -1,5 +1,6 @@
 // A cloud record as another device (or anyone with the database) may have written it, adopted
-// into the profile: every field is checked, and coins never go below zero.
+// into the profile: every field is checked, coins never go below zero, and the profile never takes
+// another record's id (a record whose "UserId" is not its own key is refused whole).
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     my_info = PlayerAllInfo();
     my_info.Coin = 500;
     Database::getInstance()->updateUserData(cdb::DataSnapshot("user_1", record));
-    if (my_info.Coin < 0 || (record.isMap() && my_info.UserId.empty())) std::abort();
+    if (my_info.Coin < 0 || (!my_info.UserId.empty() && my_info.UserId != "user_1")) std::abort();
     return 0;
 }
