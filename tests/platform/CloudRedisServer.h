@@ -47,7 +47,7 @@ public:
     explicit CloudRedisServer(Options options) : options_(std::move(options)) {
         if (dir_.path().empty()) throw std::runtime_error("no temporary folder for the test's redis-server");
         socket_ = dir_.file("redis.sock");
-        if (options_.tcp) port_ = freePort();
+        if (options_.tcp) port_ = freeLoopbackPort();
         if (!start()) {
             kill();
             throw std::runtime_error(error_);
@@ -110,20 +110,6 @@ public:
     }
 
 private:
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port = ntohs(a.sin_port);
-        ::close(fd);
-        return port;
-    }
-
     Options options_;
     int port_ = 0;
     TempDir dir_;

@@ -2,8 +2,11 @@
 // that does not come up says why (exit code, the end of its log), after a real-time deadline
 // generous enough for a loaded machine.
 #pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,20 @@ inline std::string redisLogTail(const std::string& logFile) {
     std::string text;
     for (const std::string& line : lines) text += "\n  " + line;
     return text.empty() ? "" : "; its log ends:" + text;
+}
+
+// A loopback TCP port that was free a moment ago (the kernel picked it).
+inline int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
 }
 
 // Starts redis-server with `args` (its options); the server dies with the test process, even

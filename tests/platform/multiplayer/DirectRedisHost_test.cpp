@@ -20,21 +20,8 @@ namespace {
 using namespace platform::multiplayer;
 using testsupport::Device;
 
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 TEST(DirectRedisHost, OnlyTheUnixSocketAndTheLoopbackAreSpokenToDirectly) {
-    const std::string port = std::to_string(freeLoopbackPort());
+    const std::string port = std::to_string(testsupport::freeLoopbackPort());
     testsupport::RedisServer redis({"--port", port, "--bind", "127.0.0.1", "::1"});
     struct Case {
         std::string url;
